@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;  // stop after this many frames
+    std::optional<uint32_t> seed;
+    std::string dataDir;     // empty: the user's data folder
+    std::string screenshot;  // PNG written on the last frame
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // one line; empty when the command line is good
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& arguments);
+std::string UsageText();
+
+}  // namespace app

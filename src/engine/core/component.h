@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/fields.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class SceneObject;
+class World;
+
+// Declares the boilerplate every concrete component needs: its type name and its copy, which
+// Instantiate uses before remapping references.
+#define ENGINE_COMPONENT(Type)                                             \
+  public:                                                                  \
+    const char* TypeName() const override {                                \
+        return #Type;                                                      \
+    }                                                                      \
+    std::unique_ptr<::engine::Component> CloneComponent() const override { \
+        return std::make_unique<Type>(*this);                              \
+    }                                                                      \
+                                                                           \
+  private:
+
+// Behaviour attached to a scene object. Hooks, by when they run:
+//   OnCreated      once, when the component first lives on an object active in the hierarchy
+//   OnActivated    each time it becomes active and enabled (right after OnCreated the first time)
+//   OnStarted      once, before its first OnFrame or OnPhysicsStep, while active and enabled
+//   OnFrame        every frame, while active and enabled
+//   OnPhysicsStep  every fixed step, while active and enabled
+//   OnDeactivated  each time it stops being active and enabled, and before OnTornDown
+//   OnTornDown     when it is destroyed or its scene unloads (only if OnCreated ran)
+//   OnQuit         when the program ends
+class Component : public Object {
+  public:
+    Component() = default;
+    // Copies carry the serialised state only; the owner and life-cycle flags start afresh.
+    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    virtual const char* TypeName() const = 0;
+    virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    // The component's serialised fields; overrides call their base class first.
+    virtual void Visit(FieldVisitor&) {}
+
+    SceneObject* Owner() const { return owner_; }
+    World* GetWorld() const;
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+    bool HasStarted() const { return started_; }
+
+    // Runs `routine` at once up to its first wait; it then belongs to this component and ends
+    // for good when the owner is deactivated or destroyed. Refused (empty handle, warning) when
+    // the owner is not active in the hierarchy.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <class T>
+    T* GetComponent() const;
+
+  protected:
+    virtual void OnCreated() {}
+    virtual void OnActivated() {}
+    virtual void OnStarted() {}
+    virtual void OnFrame() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnDeactivated() {}
+    virtual void OnTornDown() {}
+    virtual void OnQuit() {}
+
+  private:
+    friend class World;
+    friend class SceneObject;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool activated_ = false;  // OnActivated ran and OnDeactivated has not yet
+    bool started_ = false;
+    bool startQueued_ = false;
+    uint64_t sequence_ = 0;  // creation order within the world
+    size_t registryIndex_ = 0;
+    std::vector<RoutineHandle> routines_;
+};
+
+}  // namespace engine
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+}  // namespace engine

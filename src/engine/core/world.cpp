@@ -1,0 +1,482 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <iostream>
+#include <unordered_map>
+
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+World* World::current_ = nullptr;
+
+namespace {
+
+// Points references that lead into the copied hierarchy at the copy.
+class RemapVisitor final : public ReferenceVisitor {
+  public:
+    explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& mapping)
+        : mapping_(mapping) {}
+    void Reference(const char*, RefBase& ref) override {
+        auto it = mapping_.find(ref.Target());
+        if (it != mapping_.end()) ref.AssignExact(it->second);
+    }
+
+  private:
+    const std::unordered_map<const Object*, Object*>& mapping_;
+};
+
+constexpr double kStepEpsilon = 1e-9;
+
+Component* AsComponent(const std::weak_ptr<LifeToken>& token) {
+    auto locked = token.lock();
+    return locked && locked->target ? static_cast<Component*>(locked->target) : nullptr;
+}
+
+}  // namespace
+
+World::World()
+    : scheduler_(clock_),
+      physics_(std::make_unique<PhysicsWorld>()),
+      input_(std::make_unique<Input>()) {
+    current_ = this;
+}
+
+World::~World() {
+    current_ = this;
+    while (!roots_.empty()) {
+        TearDown(*roots_.back());
+        roots_.pop_back();
+    }
+    scheduler_.StopAll();
+    systems_.clear();
+    current_ = nullptr;
+}
+
+void World::SetTimeScale(float scale) {
+    clock_.timeScale = std::max(0.0f, scale);
+}
+
+SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
+    auto object = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = object.get();
+    raw->world_ = this;
+    if (parent != nullptr) {
+        parent->AttachChild(std::move(object), -1);
+        raw->RefreshActiveInHierarchy(false);
+    } else {
+        AdoptRoot(std::move(object));
+    }
+    return raw;
+}
+
+std::unique_ptr<SceneObject> World::CloneHierarchy(
+    const SceneObject& original, std::unordered_map<const Object*, Object*>& mapping,
+    std::vector<Component*>& components) {
+    auto copy = std::make_unique<SceneObject>(original.Name());
+    mapping[&original] = copy.get();
+    copy->SetLayer(original.Layer());
+    copy->SetActive(original.ActiveSelf());
+    copy->SetLocalPose(original.LocalPosition(), original.LocalRotation());
+    copy->SetLocalScale(original.LocalScale());
+    for (const auto& component : original.Components()) {
+        std::unique_ptr<Component> clone = component->CloneComponent();
+        mapping[component.get()] = clone.get();
+        components.push_back(clone.get());
+        copy->AddComponent(std::move(clone));  // a copy outside the world runs no hooks
+    }
+    for (size_t i = 0; i < original.ChildCount(); ++i) {
+        copy->AttachChild(CloneHierarchy(*original.Child(i), mapping, components), -1);
+    }
+    return copy;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent) {
+    std::unordered_map<const Object*, Object*> mapping;
+    std::vector<Component*> components;
+    std::unique_ptr<SceneObject> copy = CloneHierarchy(original, mapping, components);
+    RemapVisitor remap(mapping);
+    for (Component* component : components) component->Visit(remap);
+
+    SceneObject* raw = copy.get();
+    raw->SetWorldRecursive(this);
+    ++deferHooks_;
+    if (parent != nullptr) {
+        parent->AttachChild(std::move(copy), -1);
+    } else {
+        AdoptRoot(std::move(copy));
+    }
+    raw->MarkTransformDirty();
+    raw->UpdateActiveSubtree();
+    for (Component* component : components) OnComponentAdded(*component);
+    --deferHooks_;
+    if (deferHooks_ == 0) FlushDeferredHooks();
+    return raw;
+}
+
+SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& position,
+                                const glm::quat& rotation, SceneObject* parent) {
+    // The pose is set before any hook runs, as if the copy had been made there.
+    ++deferHooks_;
+    SceneObject* copy = Instantiate(original, parent);
+    copy->SetPose(position, rotation);
+    --deferHooks_;
+    if (deferHooks_ == 0) FlushDeferredHooks();
+    return copy;
+}
+
+void World::Destroy(Object* target, float delaySeconds) {
+    if (target == nullptr || target->IsDestroyed()) return;
+    if (delaySeconds > 0.0f) {
+        delayedDestroys_.push_back({clock_.gameTime + delaySeconds, target->Token()});
+        return;
+    }
+    if (auto* object = dynamic_cast<SceneObject*>(target)) {
+        if (object->world_ != this) return;
+        auto mark = [](auto&& self, SceneObject& node) -> void {
+            node.MarkDestroyRequested();
+            for (auto& component : node.components_) component->MarkDestroyRequested();
+            for (auto& child : node.children_) self(self, *child);
+        };
+        mark(mark, *object);
+    } else if (auto* component = dynamic_cast<Component*>(target)) {
+        if (component->GetWorld() != this) return;
+        component->MarkDestroyRequested();
+    } else {
+        return;
+    }
+    pendingDestroys_.push_back(target->Token());
+}
+
+void World::MarkPersistent(SceneObject* object) {
+    if (object == nullptr || object->world_ != this) return;
+    object->Root()->persistent_ = true;
+}
+
+SceneObject* World::FindObject(const std::string& name) const {
+    auto search = [&](auto&& self, SceneObject& node) -> SceneObject* {
+        if (!node.ActiveInHierarchy()) return nullptr;
+        if (node.Name() == name && !node.IsDestroyed()) return &node;
+        for (auto& child : node.children_) {
+            if (SceneObject* found = self(self, *child)) return found;
+        }
+        return nullptr;
+    };
+    for (const auto& root : roots_) {
+        if (SceneObject* found = search(search, *root)) return found;
+    }
+    return nullptr;
+}
+
+// ---- life cycle ----------------------------------------------------------------------------
+
+void World::OnComponentAdded(Component& component) {
+    component.sequence_ = ++nextSequence_;
+    component.registryIndex_ = registry_.size();
+    registry_.push_back(&component);
+    SyncComponent(component);
+}
+
+void World::OnEnabledChanged(Component& component) {
+    SyncComponent(component);
+}
+
+void World::CollectComponents(SceneObject& object, std::vector<Component*>& out) const {
+    for (auto& component : object.components_) out.push_back(component.get());
+    for (auto& child : object.children_) CollectComponents(*child, out);
+}
+
+void World::OnActiveChanged(SceneObject& object) {
+    std::vector<Component*> affected;
+    CollectComponents(object, affected);
+    for (Component* component : affected) {
+        // Routines end for good with their owner's deactivation; they never resume.
+        if (!component->owner_->ActiveInHierarchy()) component->StopAllRoutines();
+        SyncComponent(*component);
+    }
+}
+
+// Brings a component's hooks in line with its object's state. Hooks may change that state
+// again (deactivate, disable, destroy); the checks after each hook keep it consistent.
+void World::SyncComponent(Component& component) {
+    if (deferHooks_ > 0) {
+        deferredSync_.push_back(component.Token());
+        return;
+    }
+    SceneObject* owner = component.owner_;
+    if (owner == nullptr || owner->world_ != this) return;
+    bool live = owner->ActiveInHierarchy() && !component.IsDestroyed();
+    if (!live) {
+        if (component.activated_) {
+            component.activated_ = false;
+            component.OnDeactivated();
+        }
+        return;
+    }
+    if (!component.created_) {
+        component.created_ = true;
+        component.OnCreated();
+        if (!owner->ActiveInHierarchy() || component.IsDestroyed()) return;
+    }
+    if (component.enabled_ && !component.activated_) {
+        component.activated_ = true;
+        component.OnActivated();
+        QueueStart(component);
+    } else if (!component.enabled_ && component.activated_) {
+        component.activated_ = false;
+        component.OnDeactivated();
+    }
+}
+
+void World::FlushDeferredHooks() {
+    while (!deferredSync_.empty()) {
+        std::vector<std::weak_ptr<LifeToken>> batch;
+        batch.swap(deferredSync_);
+        for (const auto& token : batch) {
+            if (Component* component = AsComponent(token)) SyncComponent(*component);
+        }
+    }
+}
+
+void World::QueueStart(Component& component) {
+    if (component.started_ || component.startQueued_) return;
+    component.startQueued_ = true;
+    pendingStarts_.push_back(&component);
+}
+
+void World::RunPendingStarts() {
+    while (!pendingStarts_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStarts_);
+        for (Component* component : batch) {
+            if (component == nullptr) continue;
+            component->startQueued_ = false;
+            if (component->started_ || !component->IsActiveAndEnabled()) continue;
+            component->started_ = true;
+            component->OnStarted();
+        }
+    }
+}
+
+void World::TearDownComponent(Component& component) {
+    component.StopAllRoutines();
+    if (component.activated_) {
+        component.activated_ = false;
+        component.OnDeactivated();
+    }
+    if (component.created_) component.OnTornDown();
+    if (component.startQueued_) {
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component,
+                     static_cast<Component*>(nullptr));
+        component.startQueued_ = false;
+    }
+    if (component.registryIndex_ < registry_.size() &&
+        registry_[component.registryIndex_] == &component) {
+        registry_[component.registryIndex_] = nullptr;
+        ++registryHoles_;
+    }
+}
+
+void World::TearDown(SceneObject& object) {
+    std::vector<Component*> components;
+    CollectComponents(object, components);
+    for (Component* component : components) {
+        component->StopAllRoutines();
+        if (component->activated_) {
+            component->activated_ = false;
+            component->OnDeactivated();
+        }
+    }
+    for (Component* component : components) TearDownComponent(*component);
+}
+
+void World::DestroyNow(Object* target) {
+    if (auto* object = dynamic_cast<SceneObject*>(target)) {
+        TearDown(*object);
+        if (object->parent_ != nullptr) {
+            object->parent_->DetachChild(object);  // the returned owner frees it here
+        } else {
+            ReleaseRoot(object);
+        }
+    } else if (auto* component = dynamic_cast<Component*>(target)) {
+        TearDownComponent(*component);
+        auto& owned = component->owner_->components_;
+        std::erase_if(owned, [component](const auto& c) { return c.get() == component; });
+    }
+}
+
+void World::ProcessDestroys() {
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (it->at <= clock_.gameTime + kStepEpsilon) {
+            auto locked = it->target.lock();
+            if (locked && locked->target) Destroy(locked->target);
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    while (!pendingDestroys_.empty()) {
+        std::vector<std::weak_ptr<LifeToken>> batch;
+        batch.swap(pendingDestroys_);
+        for (const auto& token : batch) {
+            auto locked = token.lock();
+            if (locked && locked->target) DestroyNow(locked->target);
+        }
+    }
+}
+
+void World::CompactRegistry() {
+    if (registryHoles_ == 0) return;
+    std::erase(registry_, nullptr);
+    for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
+    registryHoles_ = 0;
+}
+
+// ---- scenes --------------------------------------------------------------------------------
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) {
+    sceneBuilders_[name] = std::move(builder);
+}
+
+void World::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        std::cerr << "Scene '" << name << "' is not registered\n";
+        return;
+    }
+    pendingScene_ = name;
+    sceneLoadPending_ = true;
+}
+
+void World::UnloadScene() {
+    std::vector<SceneObject*> doomed;
+    for (const auto& root : roots_) {
+        if (!root->persistent_) doomed.push_back(root.get());
+    }
+    for (SceneObject* root : doomed) TearDown(*root);
+    std::erase_if(roots_, [](const auto& root) { return !root->persistent_; });
+}
+
+void World::ProcessSceneLoad() {
+    if (!sceneLoadPending_) return;
+    sceneLoadPending_ = false;
+    UnloadScene();
+    ProcessDestroys();
+    CompactRegistry();
+    activeScene_ = pendingScene_;
+    // All of the scene's objects exist before the first creation hook runs, and the hooks
+    // then run in the order the builder created the components.
+    ++deferHooks_;
+    sceneBuilders_[activeScene_](*this);
+    --deferHooks_;
+    if (deferHooks_ == 0) FlushDeferredHooks();
+    sceneLoaded_.Raise(activeScene_);
+    for (auto& system : systems_) system->OnSceneLoaded(*this, activeScene_);
+}
+
+void World::AdoptRoot(std::unique_ptr<SceneObject> root, int index) {
+    root->parent_ = nullptr;
+    int count = static_cast<int>(roots_.size());
+    int at = (index < 0 || index > count) ? count : index;
+    roots_.insert(roots_.begin() + at, std::move(root));
+}
+
+std::unique_ptr<SceneObject> World::ReleaseRoot(SceneObject* root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [root](const auto& owned) { return owned.get() == root; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<SceneObject> owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+int World::RootIndex(const SceneObject* root) const {
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        if (roots_[i].get() == root) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void World::MoveRoot(SceneObject* root, int index) {
+    std::unique_ptr<SceneObject> owned = ReleaseRoot(root);
+    if (owned) AdoptRoot(std::move(owned), index);
+}
+
+// ---- frame ---------------------------------------------------------------------------------
+
+void World::AddSystem(std::unique_ptr<FrameSystem> system) {
+    systems_.push_back(std::move(system));
+}
+
+void World::Step(float realFrameTime) {
+    current_ = this;
+    float frameTime = std::min(std::max(realFrameTime, 0.0f), clock_.maxFrameTime);
+    clock_.frameCount += 1;
+    clock_.realDeltaTime = realFrameTime;
+    clock_.realTime += realFrameTime;
+    clock_.deltaTime = frameTime * clock_.timeScale;
+    clock_.gameTime += clock_.deltaTime;
+
+    // 1. Fixed physics steps.
+    clock_.physicsAccumulator += clock_.deltaTime;
+    while (clock_.fixedDeltaTime > 0.0f &&
+           clock_.physicsAccumulator + kStepEpsilon >= clock_.fixedDeltaTime) {
+        clock_.physicsAccumulator -= clock_.fixedDeltaTime;
+        clock_.fixedTime += clock_.fixedDeltaTime;
+        RunPendingStarts();
+        for (size_t i = 0, n = registry_.size(); i < n; ++i) {
+            Component* component = registry_[i];
+            if (component && component->started_ && component->IsActiveAndEnabled()) {
+                component->OnPhysicsStep();
+            }
+        }
+        scheduler_.ResumeAfterPhysicsStep();
+    }
+    if (clock_.physicsAccumulator < 0.0) clock_.physicsAccumulator = 0.0;
+
+    // 2. Input and interface events.
+    for (auto& system : systems_) system->OnInputPhase(*this);
+
+    // 3. Every OnFrame.
+    RunPendingStarts();
+    for (size_t i = 0, n = registry_.size(); i < n; ++i) {
+        Component* component = registry_[i];
+        if (component && component->started_ && component->IsActiveAndEnabled()) {
+            component->OnFrame();
+        }
+    }
+
+    // 4. Routines.
+    scheduler_.ResumeFrameWaits();
+
+    // 5. Tweens.
+    for (auto& system : systems_) system->OnTweenPhase(*this);
+
+    // 6. Deferred destroys, then a pending scene load.
+    ProcessDestroys();
+    ProcessSceneLoad();
+    CompactRegistry();
+
+    // 7. Render.
+    for (auto& system : systems_) system->OnRenderPhase(*this);
+}
+
+void World::RunFrames(int count, float realFrameTime) {
+    for (int i = 0; i < count; ++i) Step(realFrameTime);
+}
+
+void World::Quit() {
+    if (quitting_) return;
+    quitting_ = true;
+    for (size_t i = 0; i < registry_.size(); ++i) {
+        Component* component = registry_[i];
+        if (component && component->created_) component->OnQuit();
+    }
+    while (!roots_.empty()) {
+        TearDown(*roots_.back());
+        roots_.pop_back();
+    }
+    CompactRegistry();
+}
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#include "engine/render/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace engine {
+
+void DrawList::AddRect(const glm::vec4& rect, const Color& color, const std::string& texture,
+                       const glm::vec4& uv) {
+    glm::vec2 corners[4] = {{rect.x, rect.y},
+                            {rect.x + rect.z, rect.y},
+                            {rect.x + rect.z, rect.y + rect.w},
+                            {rect.x, rect.y + rect.w}};
+    AddQuad(corners, color, texture, uv);
+}
+
+void DrawList::AddQuad(const glm::vec2 corners[4], const Color& color, const std::string& texture,
+                       const glm::vec4& uv) {
+    const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+    std::vector<DrawVertex> vertices;
+    vertices.reserve(6);
+    for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({corners[index], color, uvs[index]});
+    AddTriangles(std::move(vertices), texture);
+}
+
+void DrawList::AddTriangles(std::vector<DrawVertex> vertices, const std::string& texture) {
+    AddTriangles(std::move(vertices), texture, BlendMode::Alpha);
+}
+
+void DrawList::AddTriangles(std::vector<DrawVertex> vertices, const std::string& texture,
+                            BlendMode blend) {
+    if (vertices.empty()) return;
+    // Consecutive triangles with the same texture and blending merge into one command, so a
+    // back end draws them in one call.
+    if (!commands_.empty() && commands_.back().kind == DrawKind::Triangles &&
+        commands_.back().texture == texture && commands_.back().blend == blend) {
+        auto& target = commands_.back().vertices;
+        target.insert(target.end(), vertices.begin(), vertices.end());
+        return;
+    }
+    DrawCommand command;
+    command.kind = DrawKind::Triangles;
+    command.vertices = std::move(vertices);
+    command.texture = texture;
+    command.blend = blend;
+    commands_.push_back(std::move(command));
+}
+
+void DrawList::AddLine(const std::vector<glm::vec2>& points, float width, const Color& color) {
+    std::vector<DrawVertex> vertices;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        glm::vec2 a = points[i];
+        glm::vec2 b = points[i + 1];
+        glm::vec2 along = b - a;
+        float length = glm::length(along);
+        if (length <= 0.00001f) continue;
+        glm::vec2 side = glm::vec2(-along.y, along.x) / length * (width * 0.5f);
+        glm::vec2 quad[4] = {a + side, b + side, b - side, a - side};
+        for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({quad[index], color, {0, 0}});
+    }
+    if (!vertices.empty()) AddTriangles(std::move(vertices));
+}
+
+void DrawList::AddCircle(const glm::vec2& center, float radius, const Color& color, float thickness,
+                         int segments) {
+    segments = std::max(segments, 3);
+    std::vector<DrawVertex> vertices;
+    const float step = 6.28318530718f / static_cast<float>(segments);
+    for (int i = 0; i < segments; ++i) {
+        glm::vec2 d0{std::cos(step * i), std::sin(step * i)};
+        glm::vec2 d1{std::cos(step * (i + 1)), std::sin(step * (i + 1))};
+        if (thickness <= 0.0f) {
+            vertices.push_back({center, color, {0, 0}});
+            vertices.push_back({center + d0 * radius, color, {0, 0}});
+            vertices.push_back({center + d1 * radius, color, {0, 0}});
+        } else {
+            float inner = std::max(0.0f, radius - thickness);
+            glm::vec2 quad[4] = {center + d0 * radius, center + d1 * radius, center + d1 * inner,
+                                 center + d0 * inner};
+            for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({quad[index], color, {0, 0}});
+        }
+    }
+    AddTriangles(std::move(vertices));
+}
+
+void DrawList::AddText(std::vector<TextRun> runs, const glm::vec4& rect, float fontSize,
+                       TextAlign align, bool wrap, TextVerticalAlign verticalAlign) {
+    DrawCommand command;
+    command.kind = DrawKind::Text;
+    command.runs = std::move(runs);
+    command.rect = rect;
+    command.fontSize = fontSize;
+    command.align = align;
+    command.wrap = wrap;
+    command.verticalAlign = verticalAlign;
+    commands_.push_back(std::move(command));
+}
+
+void DrawList::PushClip(const glm::vec4& rect) {
+    DrawCommand command;
+    command.kind = DrawKind::PushClip;
+    command.rect = rect;
+    commands_.push_back(std::move(command));
+}
+
+void DrawList::PopClip() {
+    DrawCommand command;
+    command.kind = DrawKind::PopClip;
+    commands_.push_back(std::move(command));
+}
+
+}  // namespace engine

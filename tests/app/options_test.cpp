@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace app {
+namespace {
+
+TEST(OptionsTest, ReadsEveryOption) {
+    ParseResult result = ParseOptions({"--headless", "--frames", "120", "--seed", "7", "--data-dir",
+                                       "/tmp/x", "--screenshot", "out.png"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_TRUE(result.options.headless);
+    EXPECT_EQ(result.options.frames, 120);
+    EXPECT_EQ(result.options.seed, 7u);
+    EXPECT_EQ(result.options.dataDir, "/tmp/x");
+    EXPECT_EQ(result.options.screenshot, "out.png");
+}
+
+struct BadLine {
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+class OptionsErrors : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(OptionsErrors, GiveOneLine) {
+    ParseResult result = ParseOptions(GetParam().arguments);
+    EXPECT_EQ(result.error, GetParam().error);
+    EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsErrors,
+    ::testing::Values(BadLine{{"--fast"}, "unknown option '--fast' (see --help)"},
+                      BadLine{{"--frames"}, "--frames needs a whole number of at least 1"},
+                      BadLine{{"--frames", "0"}, "--frames needs a whole number of at least 1"},
+                      BadLine{{"--frames", "12x"}, "--frames needs a whole number of at least 1"},
+                      BadLine{{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
+                      BadLine{{"--seed", "99999999999"},
+                              "--seed needs a whole number from 0 to 4294967295"},
+                      BadLine{{"--data-dir"}, "--data-dir needs a folder"}));
+
+}  // namespace
+}  // namespace app
