@@ -2,18 +2,47 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 
+#include "app/demo_scene.h"
+#include "battle/battle_scene.h"
+#include "battle/core/battle_design_data.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/sound_frame_system.h"
+#include "engine/audio/sound_player.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/platform/app_host.h"
+#include "engine/render/render_components.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_components.h"
+#include "engine/ui/ui_system.h"
 
 namespace app {
 
 namespace {
 
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 constexpr int kDefaultHeadlessFrames = 600;
-constexpr const char* kBootScene = "Boot";
+constexpr const char* kDemoScene = "Demo";
+
+void RegisterEngineComponents() {
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Global();
+    engine::RegisterAudioComponents(registry);
+    engine::RegisterAnimationComponents(registry);
+    engine::RegisterRenderComponents(registry);
+    engine::ui::RegisterUIComponents(registry);
+}
+
+// Design data is read and checked before anything touches the save folder, so a malformed
+// file stops the game with one line and writes nothing.
+void LoadDesignData() {
+    engine::TemplateStore::Global().LoadFolder();
+    LoadBattleDesignData();
+}
 
 void StartServices(const Options& options) {
     if (options.seed) engine::Services::SeedRandom(*options.seed);
@@ -26,21 +55,60 @@ void StartServices(const Options& options) {
 }
 
 void RegisterScenes(engine::World& world) {
-    world.RegisterScene(kBootScene, [](engine::World& w) { w.CreateObject("Boot"); });
+    world.RegisterScene(kDemoScene, [](engine::World& w) { BuildDemoScene(w); });
+    RegisterBattleScene(world);
+}
+
+std::string FirstScene(const Options& options) {
+    if (!options.scene.empty()) return options.scene;
+    return options.headless ? kBattleSceneName : kDemoScene;
 }
 
 }  // namespace
 
 int RunGame(const Options& options) {
     try {
-        StartServices(options);
+        RegisterEngineComponents();
+        // The world goes before the sound player: its sources stop their sounds as they go.
+        std::unique_ptr<engine::SoundPlayer> sound = options.headless
+                                                         ? engine::SoundPlayer::CreateSilent()
+                                                         : engine::SoundPlayer::CreateWithDevice();
+        engine::SoundPlayer::Install(sound.get());
+        // Components must be known before the scenes register theirs and templates load.
         engine::World world;
         RegisterScenes(world);
-        world.LoadScene(kBootScene);
-        int frames = options.frames.value_or(kDefaultHeadlessFrames);
-        world.RunFrames(frames, kHeadlessFrameTime);
+        LoadDesignData();
+        StartServices(options);
+
+        std::string first = FirstScene(options);
+        if (!world.HasScene(first)) {
+            std::cerr << "nebula-guard: no scene named '" << first << "'\n";
+            return 2;
+        }
+
+        engine::HostOptions host;
+        host.headless = options.headless;
+        int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
+        if (!options.screenshot.empty()) {
+            host.screenshotPath = options.screenshot;
+            host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
+        }
+        engine::AppHost appHost(world, std::move(host));
+        if (!appHost.Open()) return 1;
+        // After the host's input system, so widgets see this frame's input.
+        engine::ui::UISystem::Install(world);
+        engine::TweenSystem::Install(world);
+        world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
+
+        world.LoadScene(first);
+        uint64_t ran = appHost.Run(frames > 0 ? static_cast<uint64_t>(frames) : 0);
         world.Quit();
-        engine::Log::Info("ran " + std::to_string(frames) + " frames");
+        engine::Log::Info("ran " + std::to_string(ran) + " frames");
+        if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+            std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                      << "' could not be written\n";
+            return 1;
+        }
         return 0;
     } catch (const std::exception& error) {
         std::cerr << "nebula-guard: " << error.what() << "\n";

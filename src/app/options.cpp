@@ -23,6 +23,7 @@ std::string UsageText() {
            "  --seed S           seed the random source (a whole number), for a reproducible run\n"
            "  --data-dir DIR     keep the save, log and analytics files in DIR\n"
            "  --screenshot FILE  write a PNG of the last frame (use with --frames)\n"
+           "  --scene NAME       start in the scene NAME (Demo, GameMain)\n"
            "  --help             show this text\n";
 }
 
@@ -64,6 +65,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--screenshot needs a file name");
             options.screenshot = *text;
+        } else if (argument == "--scene") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--scene needs a scene name");
+            options.scene = *text;
         } else {
             return fail("unknown option '" + argument + "' (see --help)");
         }

@@ -14,6 +14,7 @@ struct Options {
     std::optional<uint32_t> seed;
     std::string dataDir;     // empty: the user's data folder
     std::string screenshot;  // PNG written on the last frame
+    std::string scene;       // first scene; empty: the default for the mode
     bool help = false;
 };
 

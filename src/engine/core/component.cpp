@@ -33,6 +33,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     RoutineScheduler& scheduler = world->Routines();
     std::erase_if(routines_, [&](RoutineHandle h) { return !scheduler.IsRunning(h); });
     RoutineHandle handle = scheduler.Start(std::move(routine));
+    // A routine that switched its owner off before its first wait was not yet listed when the
+    // owner's routines were stopped; it ends here instead of running on while inactive.
+    if (!owner_->ActiveInHierarchy()) scheduler.Stop(handle);
     if (scheduler.IsRunning(handle)) routines_.push_back(handle);
     return handle;
 }

@@ -83,6 +83,7 @@ class Component : public Object {
     bool activated_ = false;  // OnActivated ran and OnDeactivated has not yet
     bool started_ = false;
     bool startQueued_ = false;
+    bool tornDown_ = false;  // OnTornDown ran (or would have): no hook runs again
     uint64_t sequence_ = 0;  // creation order within the world
     size_t registryIndex_ = 0;
     std::vector<RoutineHandle> routines_;

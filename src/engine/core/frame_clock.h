@@ -20,4 +20,11 @@ struct FrameClock {
     double physicsAccumulator = 0.0;
 };
 
+// Clocks are sums of float frame times and waits are float lengths, so "0.3 s at frames of
+// 0.1 s" comes out a few 1e-9 short of the wait; without this slack such waits, steps and
+// delayed destroys would end one frame late. It is far below any frame time.
+inline double TimeTolerance(double span) {
+    return 1e-6 * (span > 1.0 ? span : 1.0);
+}
+
 }  // namespace engine

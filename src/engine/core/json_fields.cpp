@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/scene_object.h"
+#include "engine/math/math.h"
 #include "engine/services/json_util.h"
 
 namespace engine {
@@ -49,8 +50,8 @@ class JsonFieldLoader final : public FieldVisitor {
         if (!field) return;
         size_t size = field->Size();
         if (size == 3) {
-            value = QuatFromEulerDegrees(field->Element(0).AsFloat(), field->Element(1).AsFloat(),
-                                         field->Element(2).AsFloat());
+            value = Euler(field->Element(0).AsFloat(), field->Element(1).AsFloat(),
+                          field->Element(2).AsFloat());
         } else if (size == 4) {
             value =
                 glm::normalize(glm::quat(field->Element(3).AsFloat(), field->Element(0).AsFloat(),
@@ -193,14 +194,6 @@ class JsonFieldDumper final : public FieldVisitor {
 };
 
 }  // namespace
-
-glm::quat QuatFromEulerDegrees(float x, float y, float z) {
-    // Yaw, then pitch, then roll: the engine's Euler convention.
-    glm::quat qx = glm::angleAxis(glm::radians(x), glm::vec3(1, 0, 0));
-    glm::quat qy = glm::angleAxis(glm::radians(y), glm::vec3(0, 1, 0));
-    glm::quat qz = glm::angleAxis(glm::radians(z), glm::vec3(0, 0, 1));
-    return qy * qx * qz;
-}
 
 void LoadFields(const FieldReader& object, const ReferenceResolver& resolver,
                 const std::function<void(FieldVisitor&)>& visit) {

@@ -26,9 +26,6 @@ void LoadFields(const FieldReader& object, const ReferenceResolver& resolver,
 // for tests that compare whole components.
 nlohmann::json DumpFields(const std::function<void(FieldVisitor&)>& visit);
 
-// Rotation of design data given as Euler angles in degrees (yaw, then pitch, then roll).
-glm::quat QuatFromEulerDegrees(float x, float y, float z);
-
 template <class T>
 void LoadRecord(const FieldReader& object, T& record, const ReferenceResolver& resolver = {}) {
     LoadFields(object, resolver, [&record](FieldVisitor& v) { record.Visit(v); });

@@ -1,17 +1,12 @@
 #include "engine/core/routine_scheduler.h"
 
 #include <exception>
+#include <iterator>
 #include <utility>
 
 #include "engine/core/frame_clock.h"
 
 namespace engine {
-
-namespace {
-// Waits compare against clocks that are sums of frame times; this keeps "one second" from
-// becoming one frame late through rounding.
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
 
 void Routine::promise_type::unhandled_exception() {
     throw;
@@ -124,11 +119,13 @@ void RoutineScheduler::Enqueue(uint32_t slot, Routine::Handle leaf, detail::Wait
             break;
         case WaitKind::GameSeconds:
             waiter.since = clock_.frameCount;
-            gameTimers_.push({clock_.gameTime + request.seconds, timerOrder_++, waiter});
+            gameTimers_.push({clock_.gameTime + request.seconds - TimeTolerance(request.seconds),
+                              timerOrder_++, waiter});
             break;
         case WaitKind::RealSeconds:
             waiter.since = clock_.frameCount;
-            realTimers_.push({clock_.realTime + request.seconds, timerOrder_++, waiter});
+            realTimers_.push({clock_.realTime + request.seconds - TimeTolerance(request.seconds),
+                              timerOrder_++, waiter});
             break;
         case WaitKind::Until:
             waiter.since = clock_.frameCount;
@@ -142,60 +139,69 @@ bool RoutineScheduler::IsCurrent(const Waiter& waiter) const {
     return entry.alive && entry.generation == waiter.generation;
 }
 
+// Resumes the due entries of a wait list; entries not due yet stay listed. A routine that
+// throws ends (see Resume); the entries not reached yet go back to the list before the
+// exception travels on, so one failing routine costs the others nothing.
+template <class Entry, class IsDue>
+void RoutineScheduler::ResumeWaiting(std::vector<Entry>& waiting, IsDue isDue) {
+    std::vector<Entry> batch;
+    batch.swap(waiting);
+    size_t next = 0;
+    try {
+        for (; next < batch.size(); ++next) {
+            const Waiter& waiter = WaiterOf(batch[next]);
+            if (!IsCurrent(waiter)) continue;
+            if (!isDue(batch[next])) {
+                waiting.push_back(std::move(batch[next]));
+                continue;
+            }
+            Resume(waiter.slot);
+        }
+    } catch (...) {
+        // The failure may come from a condition rather than the routine: end that routine too.
+        const Waiter& failed = WaiterOf(batch[next]);
+        Stop({failed.slot, failed.generation});
+        waiting.insert(waiting.begin(), std::make_move_iterator(batch.begin() + next + 1),
+                       std::make_move_iterator(batch.end()));
+        throw;
+    }
+}
+
 void RoutineScheduler::ResumeAfterPhysicsStep() {
     ++physicsSteps_;
-    std::vector<Waiter> due;
-    due.swap(physicsWaiters_);
-    for (const Waiter& waiter : due) {
-        if (!IsCurrent(waiter)) continue;
-        if (waiter.since >= physicsSteps_) {
-            physicsWaiters_.push_back(waiter);
-            continue;
-        }
-        Resume(waiter.slot);
-    }
+    ResumeWaiting(physicsWaiters_,
+                  [this](const Waiter& waiter) { return waiter.since < physicsSteps_; });
 }
 
 // Every wait lasts at least until the next frame, even a wait of zero seconds.
 void RoutineScheduler::ResumeDueTimers(TimerQueue& queue, double now) {
     std::vector<TimedWaiter> sameFrame;
-    while (!queue.empty() && queue.top().wakeAt <= now + kTimeEpsilon) {
-        TimedWaiter timer = queue.top();
-        queue.pop();
-        if (!IsCurrent(timer.waiter)) continue;
-        if (timer.waiter.since >= clock_.frameCount) {
-            sameFrame.push_back(timer);
-            continue;
+    try {
+        while (!queue.empty() && queue.top().wakeAt <= now) {
+            TimedWaiter timer = queue.top();
+            queue.pop();
+            if (!IsCurrent(timer.waiter)) continue;
+            if (timer.waiter.since >= clock_.frameCount) {
+                sameFrame.push_back(timer);
+                continue;
+            }
+            Resume(timer.waiter.slot);
         }
-        Resume(timer.waiter.slot);
+    } catch (...) {
+        for (const TimedWaiter& timer : sameFrame) queue.push(timer);
+        throw;
     }
     for (const TimedWaiter& timer : sameFrame) queue.push(timer);
 }
 
 void RoutineScheduler::ResumeFrameWaits() {
-    std::vector<Waiter> frames;
-    frames.swap(frameWaiters_);
-    for (const Waiter& waiter : frames) {
-        if (!IsCurrent(waiter)) continue;
-        if (waiter.since >= clock_.frameCount) {
-            frameWaiters_.push_back(waiter);
-            continue;
-        }
-        Resume(waiter.slot);
-    }
+    ResumeWaiting(frameWaiters_,
+                  [this](const Waiter& waiter) { return waiter.since < clock_.frameCount; });
     ResumeDueTimers(gameTimers_, clock_.gameTime);
     ResumeDueTimers(realTimers_, clock_.realTime);
-
-    std::vector<ConditionWaiter> conditions;
-    conditions.swap(conditionWaiters_);
-    for (ConditionWaiter& waiter : conditions) {
-        if (!IsCurrent(waiter.waiter)) continue;
-        if (waiter.waiter.since >= clock_.frameCount || !waiter.condition()) {
-            conditionWaiters_.push_back(std::move(waiter));
-            continue;
-        }
-        Resume(waiter.waiter.slot);
-    }
+    ResumeWaiting(conditionWaiters_, [this](const ConditionWaiter& entry) {
+        return entry.waiter.since < clock_.frameCount && entry.condition();
+    });
 }
 
 }  // namespace engine

@@ -61,7 +61,11 @@ class RoutineScheduler {
     using TimerQueue =
         std::priority_queue<TimedWaiter, std::vector<TimedWaiter>, std::greater<TimedWaiter>>;
 
+    static const Waiter& WaiterOf(const Waiter& waiter) { return waiter; }
+    static const Waiter& WaiterOf(const ConditionWaiter& entry) { return entry.waiter; }
     bool IsCurrent(const Waiter& waiter) const;
+    template <class Entry, class IsDue>
+    void ResumeWaiting(std::vector<Entry>& waiting, IsDue isDue);
     void Resume(uint32_t slot);
     void Release(uint32_t slot);
     void ResumeDueTimers(TimerQueue& queue, double now);

@@ -191,6 +191,7 @@ void SceneObject::SetLocalPose(const glm::vec3& position, const glm::quat& rotat
 }
 
 void SceneObject::MarkTransformDirty() {
+    if (world_ != nullptr) world_->NoteTransformChanged();
     auto mark = [](auto&& self, SceneObject& node) -> void {
         node.worldDirty_ = true;
         ++node.transformVersion_;

@@ -1,4 +1,5 @@
 #include "engine/core/template_store.h"
+#include "engine/math/math.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -37,7 +38,7 @@ glm::vec3 ReadVector3(const FieldReader& node, std::string_view key, glm::vec3 f
 void ReadTransform(const FieldReader& node, SceneObject& object) {
     glm::vec3 euler = ReadVector3(node, "rotation", glm::vec3(0.0f));
     object.SetLocalPose(ReadVector3(node, "position", glm::vec3(0.0f)),
-                        QuatFromEulerDegrees(euler.x, euler.y, euler.z));
+                        Euler(euler.x, euler.y, euler.z));
     object.SetLocalScale(ReadVector3(node, "scale", glm::vec3(1.0f)));
 }
 

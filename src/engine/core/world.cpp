@@ -27,8 +27,6 @@ class RemapVisitor final : public ReferenceVisitor {
     const std::unordered_map<const Object*, Object*>& mapping_;
 };
 
-constexpr double kStepEpsilon = 1e-9;
-
 Component* AsComponent(const std::weak_ptr<LifeToken>& token) {
     auto locked = token.lock();
     return locked && locked->target ? static_cast<Component*>(locked->target) : nullptr;
@@ -36,18 +34,39 @@ Component* AsComponent(const std::weak_ptr<LifeToken>& token) {
 
 }  // namespace
 
+// Holds creation hooks back while a hierarchy is being built, then runs them in creation order.
+// When the build throws, the held hooks are dropped and the world can run hooks again.
+struct World::HookBatch {
+    explicit HookBatch(World& world) : world(world) { ++world.deferHooks_; }
+    HookBatch(const HookBatch&) = delete;
+    HookBatch& operator=(const HookBatch&) = delete;
+    void Finish() {
+        finished = true;
+        if (--world.deferHooks_ == 0) world.FlushDeferredHooks();
+    }
+    ~HookBatch() {
+        if (finished) return;
+        if (--world.deferHooks_ == 0) world.deferredSync_.clear();
+    }
+    World& world;
+    bool finished = false;
+};
+
 World::World()
     : scheduler_(clock_),
       physics_(std::make_unique<PhysicsWorld>()),
       input_(std::make_unique<Input>()) {
+    physics_->SetTransformEpochSource(&transformEpoch_);
     current_ = this;
 }
 
 World::~World() {
     current_ = this;
     while (!roots_.empty()) {
-        TearDown(*roots_.back());
-        roots_.pop_back();
+        // Release exactly the root torn down: its hooks may have added roots at the end.
+        SceneObject* root = roots_.back().get();
+        TearDown(*root);
+        ReleaseRoot(root);
     }
     scheduler_.StopAll();
     systems_.clear();
@@ -101,7 +120,7 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
 
     SceneObject* raw = copy.get();
     raw->SetWorldRecursive(this);
-    ++deferHooks_;
+    HookBatch batch(*this);
     if (parent != nullptr) {
         parent->AttachChild(std::move(copy), -1);
     } else {
@@ -110,26 +129,25 @@ SceneObject* World::Instantiate(const SceneObject& original, SceneObject* parent
     raw->MarkTransformDirty();
     raw->UpdateActiveSubtree();
     for (Component* component : components) OnComponentAdded(*component);
-    --deferHooks_;
-    if (deferHooks_ == 0) FlushDeferredHooks();
+    batch.Finish();
     return raw;
 }
 
 SceneObject* World::Instantiate(const SceneObject& original, const glm::vec3& position,
                                 const glm::quat& rotation, SceneObject* parent) {
     // The pose is set before any hook runs, as if the copy had been made there.
-    ++deferHooks_;
+    HookBatch batch(*this);
     SceneObject* copy = Instantiate(original, parent);
     copy->SetPose(position, rotation);
-    --deferHooks_;
-    if (deferHooks_ == 0) FlushDeferredHooks();
+    batch.Finish();
     return copy;
 }
 
 void World::Destroy(Object* target, float delaySeconds) {
     if (target == nullptr || target->IsDestroyed()) return;
     if (delaySeconds > 0.0f) {
-        delayedDestroys_.push_back({clock_.gameTime + delaySeconds, target->Token()});
+        delayedDestroys_.push_back(
+            {clock_.gameTime + delaySeconds - TimeTolerance(delaySeconds), target->Token()});
         return;
     }
     if (auto* object = dynamic_cast<SceneObject*>(target)) {
@@ -200,6 +218,7 @@ void World::OnActiveChanged(SceneObject& object) {
 // Brings a component's hooks in line with its object's state. Hooks may change that state
 // again (deactivate, disable, destroy); the checks after each hook keep it consistent.
 void World::SyncComponent(Component& component) {
+    if (component.tornDown_) return;
     if (deferHooks_ > 0) {
         deferredSync_.push_back(component.Token());
         return;
@@ -260,6 +279,8 @@ void World::RunPendingStarts() {
 }
 
 void World::TearDownComponent(Component& component) {
+    if (component.tornDown_) return;
+    component.tornDown_ = true;
     component.StopAllRoutines();
     if (component.activated_) {
         component.activated_ = false;
@@ -279,16 +300,22 @@ void World::TearDownComponent(Component& component) {
 }
 
 void World::TearDown(SceneObject& object) {
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* component : components) {
-        component->StopAllRoutines();
-        if (component->activated_) {
-            component->activated_ = false;
-            component->OnDeactivated();
+    // Hooks may add components or children to the dying subtree; they go with it, so the
+    // subtree is walked again until every component in it has been torn down.
+    while (true) {
+        std::vector<Component*> components;
+        CollectComponents(object, components);
+        std::erase_if(components, [](Component* component) { return component->tornDown_; });
+        if (components.empty()) return;
+        for (Component* component : components) {
+            component->StopAllRoutines();
+            if (component->activated_) {
+                component->activated_ = false;
+                component->OnDeactivated();
+            }
         }
+        for (Component* component : components) TearDownComponent(*component);
     }
-    for (Component* component : components) TearDownComponent(*component);
 }
 
 void World::DestroyNow(Object* target) {
@@ -308,7 +335,7 @@ void World::DestroyNow(Object* target) {
 
 void World::ProcessDestroys() {
     for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-        if (it->at <= clock_.gameTime + kStepEpsilon) {
+        if (it->at <= clock_.gameTime) {
             auto locked = it->target.lock();
             if (locked && locked->target) Destroy(locked->target);
             it = delayedDestroys_.erase(it);
@@ -349,12 +376,17 @@ void World::LoadScene(const std::string& name) {
 }
 
 void World::UnloadScene() {
-    std::vector<SceneObject*> doomed;
-    for (const auto& root : roots_) {
-        if (!root->persistent_) doomed.push_back(root.get());
+    // Teardown hooks may create objects; those belong to the scene that goes, so the roots are
+    // swept again until only persistent ones are left.
+    while (true) {
+        std::vector<SceneObject*> doomed;
+        for (const auto& root : roots_) {
+            if (!root->persistent_) doomed.push_back(root.get());
+        }
+        if (doomed.empty()) return;
+        for (SceneObject* root : doomed) TearDown(*root);
+        for (SceneObject* root : doomed) ReleaseRoot(root);
     }
-    for (SceneObject* root : doomed) TearDown(*root);
-    std::erase_if(roots_, [](const auto& root) { return !root->persistent_; });
 }
 
 void World::ProcessSceneLoad() {
@@ -366,10 +398,9 @@ void World::ProcessSceneLoad() {
     activeScene_ = pendingScene_;
     // All of the scene's objects exist before the first creation hook runs, and the hooks
     // then run in the order the builder created the components.
-    ++deferHooks_;
+    HookBatch batch(*this);
     sceneBuilders_[activeScene_](*this);
-    --deferHooks_;
-    if (deferHooks_ == 0) FlushDeferredHooks();
+    batch.Finish();
     sceneLoaded_.Raise(activeScene_);
     for (auto& system : systems_) system->OnSceneLoaded(*this, activeScene_);
 }
@@ -382,11 +413,12 @@ void World::AdoptRoot(std::unique_ptr<SceneObject> root, int index) {
 }
 
 std::unique_ptr<SceneObject> World::ReleaseRoot(SceneObject* root) {
-    auto it = std::find_if(roots_.begin(), roots_.end(),
+    // Searched from the back: teardown releases the newest roots first.
+    auto it = std::find_if(roots_.rbegin(), roots_.rend(),
                            [root](const auto& owned) { return owned.get() == root; });
-    if (it == roots_.end()) return nullptr;
+    if (it == roots_.rend()) return nullptr;
     std::unique_ptr<SceneObject> owned = std::move(*it);
-    roots_.erase(it);
+    roots_.erase(std::next(it).base());
     return owned;
 }
 
@@ -420,7 +452,8 @@ void World::Step(float realFrameTime) {
     // 1. Fixed physics steps.
     clock_.physicsAccumulator += clock_.deltaTime;
     while (clock_.fixedDeltaTime > 0.0f &&
-           clock_.physicsAccumulator + kStepEpsilon >= clock_.fixedDeltaTime) {
+           clock_.physicsAccumulator + TimeTolerance(clock_.fixedDeltaTime) >=
+               clock_.fixedDeltaTime) {
         clock_.physicsAccumulator -= clock_.fixedDeltaTime;
         clock_.fixedTime += clock_.fixedDeltaTime;
         RunPendingStarts();
@@ -473,8 +506,10 @@ void World::Quit() {
         if (component && component->created_) component->OnQuit();
     }
     while (!roots_.empty()) {
-        TearDown(*roots_.back());
-        roots_.pop_back();
+        // Release exactly the root torn down: its hooks may have added roots at the end.
+        SceneObject* root = roots_.back().get();
+        TearDown(*root);
+        ReleaseRoot(root);
     }
     CompactRegistry();
 }

@@ -123,7 +123,12 @@ class World {
     template <class T>
     T* GetSystem() const;
 
+    // Counts transform changes of every object in this world, so caches of world poses can
+    // tell in one comparison that nothing moved.
+    uint64_t TransformEpoch() const { return transformEpoch_; }
+
     // Internal: used by SceneObject and Component.
+    void NoteTransformChanged() { ++transformEpoch_; }
     void OnComponentAdded(Component& component);
     void OnActiveChanged(SceneObject& object);
     void OnEnabledChanged(Component& component);
@@ -133,6 +138,7 @@ class World {
     void MoveRoot(SceneObject* root, int index);
 
   private:
+    struct HookBatch;
     struct DelayedDestroy {
         double at;
         std::weak_ptr<LifeToken> target;
@@ -181,6 +187,7 @@ class World {
     bool sceneLoadPending_ = false;
     Notice<const std::string&> sceneLoaded_;
     bool quitting_ = false;
+    uint64_t transformEpoch_ = 0;
 };
 
 template <class T>

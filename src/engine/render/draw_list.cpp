@@ -7,6 +7,36 @@
 
 namespace engine {
 
+void DrawList::Clear() {
+    // Spares not taken since the last clear are still spare; keep them for the next frame.
+    spareVertices_.erase(spareVertices_.begin(),
+                         spareVertices_.begin() + static_cast<std::ptrdiff_t>(nextSpare_));
+    nextSpare_ = 0;
+    std::vector<std::vector<DrawVertex>> reused;
+    for (DrawCommand& command : commands_) {
+        if (command.vertices.capacity() == 0) continue;
+        command.vertices.clear();
+        reused.push_back(std::move(command.vertices));
+    }
+    // Taken back in the order the commands had, so each buffer tends to meet a command of the
+    // size it had last frame.
+    reused.insert(reused.end(), std::make_move_iterator(spareVertices_.begin()),
+                  std::make_move_iterator(spareVertices_.end()));
+    spareVertices_ = std::move(reused);
+    commands_.clear();
+}
+
+DrawCommand& DrawList::NewTriangles(const std::string& texture, BlendMode blend) {
+    DrawCommand command;
+    command.kind = DrawKind::Triangles;
+    command.texture = texture;
+    command.blend = blend;
+    if (nextSpare_ < spareVertices_.size())
+        command.vertices = std::move(spareVertices_[nextSpare_++]);
+    commands_.push_back(std::move(command));
+    return commands_.back();
+}
+
 void DrawList::AddRect(const glm::vec4& rect, const Color& color, const std::string& texture,
                        const glm::vec4& uv) {
     glm::vec2 corners[4] = {{rect.x, rect.y},
@@ -46,6 +76,17 @@ void DrawList::AddTriangles(std::vector<DrawVertex> vertices, const std::string&
     command.texture = texture;
     command.blend = blend;
     commands_.push_back(std::move(command));
+}
+
+void DrawList::AppendTriangles(const DrawVertex* vertices, size_t count, const std::string& texture,
+                               BlendMode blend) {
+    if (count == 0) return;
+    if (commands_.empty() || commands_.back().kind != DrawKind::Triangles ||
+        commands_.back().texture != texture || commands_.back().blend != blend) {
+        NewTriangles(texture, blend);
+    }
+    auto& target = commands_.back().vertices;
+    target.insert(target.end(), vertices, vertices + count);
 }
 
 void DrawList::AddLine(const std::vector<glm::vec2>& points, float width, const Color& color) {

@@ -53,7 +53,9 @@ struct DrawCommand {
 
 class DrawList {
   public:
-    void Clear() { commands_.clear(); }
+    // Empties the list but keeps its vertex buffers for the next frame's commands, so a list
+    // filled every frame stops allocating once it has grown.
+    void Clear();
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     size_t Size() const { return commands_.size(); }
 
@@ -66,6 +68,9 @@ class DrawList {
     void AddTriangles(std::vector<DrawVertex> vertices, const std::string& texture = {});
     void AddTriangles(std::vector<DrawVertex> vertices, const std::string& texture,
                       BlendMode blend);
+    // The same from a buffer the caller keeps, so per-frame producers need not allocate.
+    void AppendTriangles(const DrawVertex* vertices, size_t count, const std::string& texture,
+                         BlendMode blend = BlendMode::Alpha);
     // Thick polyline from segment quads.
     void AddLine(const std::vector<glm::vec2>& points, float width, const Color& color);
     // Filled circle (or a ring when `thickness` > 0).
@@ -78,7 +83,11 @@ class DrawList {
     void PopClip();
 
   private:
+    DrawCommand& NewTriangles(const std::string& texture, BlendMode blend);
+
     std::vector<DrawCommand> commands_;
+    std::vector<std::vector<DrawVertex>> spareVertices_;
+    size_t nextSpare_ = 0;
 };
 
 // Text measurement, implemented over the font back end; layout code depends only on this.

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/render/font_text_measurer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_library.h"
+
+namespace engine {
+
+class FontCache;
+
+// Draws DrawLists through an SDL renderer: triangles with SDL_RenderGeometry, text through the
+// game's font, clip rectangles as a stack. The window and offscreen back ends differ only in
+// what the SDL renderer draws into.
+class SdlRenderer : public Renderer {
+  public:
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    glm::ivec2 OutputSize() const override;
+    void BeginFrame(const Color& clearColor) override;
+    void Draw(const DrawList& list) override;
+    void EndFrame() override;
+    Image ReadPixels() override;
+    bool SavePng(const std::string& path) override;
+
+    const TextMeasurer& Measurer() const override { return measurer_; }
+    TextureLibrary& Textures() override { return textures_; }
+
+    // Fills the whole output, leaving any clip as it is.
+    void Clear(const Color& color);
+    SDL_Renderer* Native() const { return renderer_; }
+
+  protected:
+    SdlRenderer();
+    // Takes ownership of `renderer`.
+    void Attach(SDL_Renderer* renderer);
+    // Releases the textures and the SDL renderer now, for back ends whose render target must
+    // outlive them.
+    void DetachAndDestroy();
+    virtual void Present() {}
+
+  private:
+    struct UploadedTexture {
+        SDL_Texture* texture = nullptr;
+        uint64_t revision = 0;
+    };
+    struct TextTexture {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        uint64_t lastUsed = 0;
+    };
+
+    void DrawTriangles(const DrawCommand& command);
+    void DrawText(const DrawCommand& command);
+    void PushClip(const glm::vec4& rect);
+    void PopClip();
+    void ApplyClip();
+    SDL_Texture* TextureFor(const std::string& name);
+    TextTexture* TextTextureFor(const std::string& text, float fontSize);
+    void EvictTextTextures();
+    void ReleaseTextures();
+
+    SDL_Renderer* renderer_ = nullptr;
+    TextureLibrary textures_;
+    std::shared_ptr<FontCache> fonts_;
+    FontTextMeasurer measurer_;
+    std::map<std::string, UploadedTexture> uploaded_;
+    std::unordered_map<std::string, TextTexture> textTextures_;
+    std::vector<SDL_Rect> clips_;
+    std::vector<SDL_Vertex> vertexScratch_;
+    uint64_t frame_ = 0;
+    bool software_ = false;
+};
+
+}  // namespace engine

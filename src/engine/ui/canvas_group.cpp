@@ -1,0 +1,68 @@
+#include "engine/ui/canvas_group.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/ui_parts.h"
+
+namespace engine::ui {
+
+namespace {
+
+// Walks the groups from `object` up; `visit` returns false to stop early. The walk ends after
+// a group that ignores its parents.
+template <class Visitor>
+void ForEachGroup(const SceneObject* object, Visitor&& visit) {
+    ForEachAncestorParts(object, [&](const std::vector<UIPart>& parts) {
+        bool goOn = true;
+        for (const UIPart& part : parts) {
+            const CanvasGroup* group = part.AsCanvasGroup();
+            if (group == nullptr || !group->Enabled()) continue;
+            if (!visit(*group)) return false;
+            goOn = goOn && !group->IgnoreParentGroups();
+        }
+        return goOn;
+    });
+}
+
+}  // namespace
+
+void CanvasGroup::Visit(FieldVisitor& v) {
+    Field(v, "alpha", alpha_);
+    Field(v, "interactable", interactable_);
+    Field(v, "blocksPointer", blocksPointer_);
+    Field(v, "ignoreParentGroups", ignoreParentGroups_);
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+}
+
+float CanvasGroup::EffectiveAlpha(const SceneObject* object) {
+    float alpha = 1.0f;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        alpha *= group.Alpha();
+        return true;
+    });
+    return alpha;
+}
+
+bool CanvasGroup::EffectiveInteractable(const SceneObject* object) {
+    bool interactable = true;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        interactable = group.Interactable();
+        return interactable;
+    });
+    return interactable;
+}
+
+bool CanvasGroup::EffectiveBlocksPointer(const SceneObject* object) {
+    bool blocks = true;
+    ForEachGroup(object, [&](const CanvasGroup& group) {
+        blocks = group.BlocksPointer();
+        return blocks;
+    });
+    return blocks;
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,178 @@
+#include "engine/ui/layout_group.h"
+
+#include <algorithm>
+
+#include "engine/ui/layout_element.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine::ui {
+
+void LayoutGroup::Visit(FieldVisitor& v) {
+    Field(v, "padding", padding_);
+    Field(v, "spacing", spacing_);
+    Field(v, "alignment", alignment_);
+    Field(v, "controlChildWidth", controlChildWidth_);
+    Field(v, "controlChildHeight", controlChildHeight_);
+    Field(v, "forceExpandWidth", forceExpandWidth_);
+    Field(v, "forceExpandHeight", forceExpandHeight_);
+    Field(v, "fitWidth", fitWidth_);
+    Field(v, "fitHeight", fitHeight_);
+}
+
+void LayoutGroup::SetControlChildSize(bool width, bool height) {
+    controlChildWidth_ = width;
+    controlChildHeight_ = height;
+}
+
+void LayoutGroup::SetChildForceExpand(bool width, bool height) {
+    forceExpandWidth_ = width;
+    forceExpandHeight_ = height;
+}
+
+void LayoutGroup::SetFitToChildren(bool width, bool height) {
+    fitWidth_ = width;
+    fitHeight_ = height;
+}
+
+std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
+    std::vector<RectTransform*> children;
+    if (Owner() == nullptr) return children;
+    for (size_t i = 0; i < Owner()->ChildCount(); ++i) {
+        SceneObject* child = Owner()->Child(i);
+        if (!child->ActiveSelf() || child->IsDestroyed()) continue;
+        RectTransform* rect = RectTransform::Of(child);
+        if (rect == nullptr) continue;
+        const LayoutElement* element = FirstEnabled(rect->Parts(), &UIPart::AsLayoutElement);
+        if (element != nullptr && element->ignoreLayout) continue;
+        children.push_back(rect);
+    }
+    return children;
+}
+
+glm::vec2 LayoutGroup::LayoutSizeOf(const RectTransform& rect, const TextMeasurer* measurer) {
+    glm::vec2 size(0.0f);
+    const std::vector<UIPart>& parts = rect.Parts();
+    const LayoutGroup* group = FirstEnabled(parts, &UIPart::AsLayoutGroup);
+    const Text* text = FirstEnabled(parts, &UIPart::AsText);
+    if (group != nullptr) {
+        size = group->PreferredSize(measurer);
+    } else if (text != nullptr && measurer != nullptr) {
+        size = {text->PreferredWidth(*measurer), text->PreferredHeight(*measurer)};
+    }
+    if (const LayoutElement* element = FirstEnabled(parts, &UIPart::AsLayoutElement)) {
+        for (int axis = 0; axis < 2; ++axis) {
+            if (element->Preferred(axis) >= 0.0f) size[axis] = element->Preferred(axis);
+        }
+    }
+    return size;
+}
+
+float LayoutGroup::ChildSize(const RectTransform& child, int axis,
+                             const TextMeasurer* measurer) const {
+    return Controls(axis) ? LayoutSizeOf(child, measurer)[axis] : child.Size()[axis];
+}
+
+glm::vec2 LayoutGroup::PreferredSize(const TextMeasurer* measurer) const {
+    const int main = MainAxis();
+    const int cross = 1 - main;
+    glm::vec2 content(0.0f);
+    std::vector<RectTransform*> children = LaidOutChildren();
+    for (RectTransform* child : children) {
+        content[main] += ChildSize(*child, main, measurer);
+        content[cross] = std::max(content[cross], ChildSize(*child, cross, measurer));
+    }
+    if (children.size() > 1) content[main] += spacing_ * static_cast<float>(children.size() - 1);
+    return content + glm::vec2(padding_.left + padding_.right, padding_.top + padding_.bottom);
+}
+
+float LayoutGroup::Flexible(const RectTransform& child, int axis) const {
+    bool forceExpand = axis == 0 ? forceExpandWidth_ : forceExpandHeight_;
+    float flexible = forceExpand ? 1.0f : 0.0f;
+    const LayoutElement* element = FirstEnabled(child.Parts(), &UIPart::AsLayoutElement);
+    if (element != nullptr && element->Flexible(axis) >= 0.0f) {
+        flexible = forceExpand ? std::max(1.0f, element->Flexible(axis)) : element->Flexible(axis);
+    }
+    return flexible;
+}
+
+float LayoutGroup::AlignmentShare(int axis) const {
+    int index = static_cast<int>(alignment_);
+    return axis == 0 ? static_cast<float>(index % 3) * 0.5f : static_cast<float>(index / 3) * 0.5f;
+}
+
+void LayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) const {
+    // `topLeft` counts right and down from the group's top-left corner, where the child's
+    // anchors sit.
+    child.SetAnchors(glm::vec2(0.0f, 1.0f), glm::vec2(0.0f, 1.0f));
+    child.SetSize(size);
+    glm::vec2 pivot = child.Pivot();
+    child.SetAnchoredPosition(
+        {topLeft.x + pivot.x * size.x, -(topLeft.y + (1.0f - pivot.y) * size.y)});
+}
+
+void LayoutGroup::Rebuild(const TextMeasurer* measurer) {
+    RectTransform* rect = GetComponent<RectTransform>();
+    if (rect == nullptr) return;
+    const int main = MainAxis();
+    const int cross = 1 - main;
+    const bool control[2] = {Controls(0), Controls(1)};
+    const bool forceExpand[2] = {forceExpandWidth_, forceExpandHeight_};
+    const glm::vec2 paddingStart(padding_.left, padding_.top);
+    const glm::vec2 paddingTotal(padding_.left + padding_.right, padding_.top + padding_.bottom);
+
+    if (fitWidth_ || fitHeight_) {
+        glm::vec2 preferred = PreferredSize(measurer);
+        if (fitWidth_) rect->SetSizeAlongAxis(0, preferred.x);
+        if (fitHeight_) rect->SetSizeAlongAxis(1, preferred.y);
+    }
+    std::vector<RectTransform*> children = LaidOutChildren();
+    if (children.empty()) return;
+    const glm::vec2 inner = rect->Size() - paddingTotal;
+
+    // Across first: a wrapped text's preferred height depends on the width it is given.
+    std::vector<glm::vec2> sizes(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        glm::vec2 size = children[i]->Size();
+        if (control[cross]) {
+            bool fill = forceExpand[cross] || Flexible(*children[i], cross) > 0.0f;
+            size[cross] = fill ? inner[cross] : LayoutSizeOf(*children[i], measurer)[cross];
+            children[i]->SetSizeAlongAxis(cross, size[cross]);
+        }
+        sizes[i] = size;
+    }
+
+    // Along: preferred (or current) sizes, then the spare room shared by flexibility.
+    std::vector<float> flexible(children.size());
+    float used = spacing_ * static_cast<float>(children.size() - 1);
+    float totalFlexible = 0.0f;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (control[main]) sizes[i][main] = LayoutSizeOf(*children[i], measurer)[main];
+        flexible[i] = Flexible(*children[i], main);
+        used += sizes[i][main];
+        totalFlexible += flexible[i];
+    }
+    const float spare = inner[main] - used;
+    std::vector<float> slots(children.size());
+    float slotTotal = spacing_ * static_cast<float>(children.size() - 1);
+    for (size_t i = 0; i < children.size(); ++i) {
+        float extra =
+            (spare > 0.0f && totalFlexible > 0.0f) ? spare * flexible[i] / totalFlexible : 0.0f;
+        slots[i] = sizes[i][main] + extra;
+        if (control[main]) sizes[i][main] = slots[i];
+        slotTotal += slots[i];
+    }
+
+    const float mainShare = AlignmentShare(main);
+    const float crossShare = AlignmentShare(cross);
+    float at = paddingStart[main] + (inner[main] - slotTotal) * mainShare;
+    for (size_t i = 0; i < children.size(); ++i) {
+        glm::vec2 topLeft;
+        topLeft[main] = at + (slots[i] - sizes[i][main]) * mainShare;
+        topLeft[cross] = paddingStart[cross] + (inner[cross] - sizes[i][cross]) * crossShare;
+        PlaceChild(*children[i], topLeft, sizes[i]);
+        at += slots[i] + spacing_;
+    }
+}
+
+}  // namespace engine::ui

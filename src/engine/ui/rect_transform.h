@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_parts.h"
+#include "engine/ui/ui_rect.h"
+
+namespace engine::ui {
+
+// The rectangle of an interface element, placed relative to its parent's rectangle.
+//
+// Anchors (0..1 of the parent's rectangle) give a reference area in the parent; the element's
+// size is the anchor area's size plus `sizeDelta`, and its pivot sits at `anchoredPosition`
+// from the point of the anchor area that the pivot names. All values are canvas units, y up.
+//
+// The anchored position is not stored: the scene object's local position (which tweens and
+// screen-following overlays write) is the truth, and the anchored position is read from it.
+// Whenever a rectangle changes size, pivot or anchors, every rectangle below it keeps its
+// anchored position, so stretched and corner-anchored elements follow a resized parent.
+class RectTransform : public Component {
+    ENGINE_COMPONENT(RectTransform)
+  public:
+    void Visit(FieldVisitor& v) override;
+
+    const glm::vec2& AnchorMin() const { return anchorMin_; }
+    const glm::vec2& AnchorMax() const { return anchorMax_; }
+    const glm::vec2& Pivot() const { return pivot_; }
+    const glm::vec2& SizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(glm::vec2 anchor);
+    void SetAnchorMax(glm::vec2 anchor);
+    void SetAnchors(glm::vec2 min, glm::vec2 max);
+    void SetPivot(glm::vec2 pivot);
+    void SetSizeDelta(glm::vec2 sizeDelta);
+    // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
+    // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
+    void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);
+    glm::vec2 OffsetMin() const;
+    glm::vec2 OffsetMax() const;
+
+    // Size in canvas units; setting it changes `sizeDelta` only.
+    glm::vec2 Size() const;
+    void SetSize(glm::vec2 size);
+    void SetSizeAlongAxis(int axis, float size);
+    // The rectangle in the element's own space: the pivot is the origin.
+    UIRect LocalRect() const;
+
+    glm::vec2 AnchoredPosition() const;
+    void SetAnchoredPosition(glm::vec2 position);
+
+    // Corners in world space, which under a root canvas is screen pixels with the origin at the
+    // bottom-left: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
+    std::array<glm::vec3, 4> WorldCorners() const;
+    glm::vec3 WorldCorner(int index) const;
+    // The point of the element's plane under a screen point, in the element's own space; false
+    // when the plane is seen edge-on.
+    bool ScreenPointToLocal(glm::vec2 screenPoint, glm::vec2& local) const;
+    bool ContainsScreenPoint(glm::vec2 screenPoint) const;
+
+    // The rectangle of `object`, or null when it has none.
+    static RectTransform* Of(const SceneObject* object);
+    // The interface roles of the components on this rectangle's object.
+    const std::vector<UIPart>& Parts() const;
+    // The parent's rectangle, or null when the parent has none.
+    RectTransform* ParentRectTransform() const;
+
+  private:
+    UIRect ParentRect() const;
+    glm::vec2 AnchorReference() const;
+    // Applies a change of this rectangle while every rectangle at or below it keeps its
+    // anchored position.
+    template <class Change>
+    void ChangeRect(Change&& change);
+    void CollectAnchoredPositions(std::vector<std::pair<RectTransform*, glm::vec2>>& out);
+
+    glm::vec2 anchorMin_{0.5f};
+    glm::vec2 anchorMax_{0.5f};
+    glm::vec2 pivot_{0.5f};
+    glm::vec2 sizeDelta_{100.0f};
+
+    // Lookups the walks over the hierarchy repeat for every object, every frame.
+    mutable UIParts parts_;
+    mutable Ref<RectTransform> parentRect_;
+    mutable const SceneObject* parentSeen_ = nullptr;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,95 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine::ui {
+
+void Selectable::Visit(FieldVisitor& v) {
+    Field(v, "interactable", interactable_);
+    Field(v, "transition", transition_);
+    Field(v, "colors", colors_);
+    Field(v, "targetGraphic", targetGraphic_);
+}
+
+void Selectable::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    UpdateTransition();
+}
+
+bool Selectable::IsInteractable() const {
+    return interactable_ && IsActiveAndEnabled() && CanvasGroup::EffectiveInteractable(Owner());
+}
+
+SelectionState Selectable::CurrentState() const {
+    if (!IsInteractable()) return SelectionState::Disabled;
+    if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
+    if (pointerInside_) return SelectionState::Highlighted;
+    return SelectionState::Normal;
+}
+
+Graphic* Selectable::TargetGraphic() const {
+    if (Graphic* target = targetGraphic_.Get()) return target;
+    const RectTransform* rect = RectTransform::Of(Owner());
+    if (rect == nullptr) return GetComponent<Graphic>();
+    for (const UIPart& part : rect->Parts()) {
+        if (Graphic* graphic = part.AsGraphic()) return graphic;
+    }
+    return nullptr;
+}
+
+void Selectable::UpdateTransition() {
+    Graphic* target = TargetGraphic();
+    if (target == nullptr || transition_ != Transition::ColorTint) return;
+    switch (CurrentState()) {
+        case SelectionState::Normal:
+            target->SetStateTint(colors_.normal);
+            break;
+        case SelectionState::Highlighted:
+            target->SetStateTint(colors_.highlighted);
+            break;
+        case SelectionState::Pressed:
+            target->SetStateTint(colors_.pressed);
+            break;
+        case SelectionState::Disabled:
+            target->SetStateTint(colors_.disabled);
+            break;
+    }
+}
+
+uint32_t Selectable::HandledPointerEvents() const {
+    return kPointerEnter | kPointerExit | kPointerDown | kPointerUp;
+}
+
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    pointerInside_ = true;
+    UpdateTransition();
+}
+
+void Selectable::OnPointerExit(const PointerEventData&) {
+    pointerInside_ = false;
+    UpdateTransition();
+}
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+    pointerDown_ = true;
+    UpdateTransition();
+}
+
+void Selectable::OnPointerUp(const PointerEventData&) {
+    pointerDown_ = false;
+    UpdateTransition();
+}
+
+void Selectable::OnActivated() {
+    UpdateTransition();
+}
+
+void Selectable::OnDeactivated() {
+    // A widget switched off in the middle of a press comes back in its normal state.
+    pointerInside_ = false;
+    pointerDown_ = false;
+    UpdateTransition();
+}
+
+}  // namespace engine::ui

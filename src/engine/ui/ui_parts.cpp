@@ -1,0 +1,102 @@
+#include "engine/ui/ui_parts.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace engine::ui {
+
+namespace {
+
+uint32_t Classify(Component* component) {
+    uint32_t roles = 0;
+    if (dynamic_cast<Graphic*>(component) != nullptr) roles |= kRoleGraphic;
+    if (dynamic_cast<CanvasGroup*>(component) != nullptr) roles |= kRoleCanvasGroup;
+    if (dynamic_cast<LayoutGroup*>(component) != nullptr) roles |= kRoleLayoutGroup;
+    if (dynamic_cast<Selectable*>(component) != nullptr) roles |= kRoleSelectable;
+    if (dynamic_cast<InputField*>(component) != nullptr) roles |= kRoleInputField;
+    if (dynamic_cast<RectMask*>(component) != nullptr) roles |= kRoleRectMask;
+    if (dynamic_cast<Text*>(component) != nullptr) roles |= kRoleText;
+    if (dynamic_cast<LayoutElement*>(component) != nullptr) roles |= kRoleLayoutElement;
+    return roles;
+}
+
+}  // namespace
+
+CanvasGroup* UIPart::AsCanvasGroup() const {
+    return (roles & kRoleCanvasGroup) ? static_cast<CanvasGroup*>(component) : nullptr;
+}
+Graphic* UIPart::AsGraphic() const {
+    return (roles & kRoleGraphic) ? static_cast<Graphic*>(component) : nullptr;
+}
+InputField* UIPart::AsInputField() const {
+    return (roles & kRoleInputField) ? static_cast<InputField*>(component) : nullptr;
+}
+LayoutGroup* UIPart::AsLayoutGroup() const {
+    return (roles & kRoleLayoutGroup) ? static_cast<LayoutGroup*>(component) : nullptr;
+}
+Selectable* UIPart::AsSelectable() const {
+    return (roles & kRoleSelectable) ? static_cast<Selectable*>(component) : nullptr;
+}
+Text* UIPart::AsText() const {
+    return (roles & kRoleText) ? static_cast<Text*>(component) : nullptr;
+}
+LayoutElement* UIPart::AsLayoutElement() const {
+    return (roles & kRoleLayoutElement) ? static_cast<LayoutElement*>(component) : nullptr;
+}
+
+bool IsEnabled(const UIPart& part) {
+    return part.component->Enabled();
+}
+
+bool UIParts::Matches(const SceneObject& object) const {
+    const auto& components = object.Components();
+    if (components.size() != parts_.size()) return false;
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (components[i].get() != parts_[i].component ||
+            components[i]->InstanceId() != parts_[i].id) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void UIParts::Rebuild(const SceneObject& object) {
+    parts_.clear();
+    allRoles_ = 0;
+    for (const auto& component : object.Components()) {
+        uint32_t roles = Classify(component.get());
+        parts_.push_back({component.get(), component->InstanceId(), roles});
+        allRoles_ |= roles;
+    }
+}
+
+const std::vector<UIPart>& UIParts::Of(const SceneObject& object) {
+    if (!Matches(object)) Rebuild(object);
+    return parts_;
+}
+
+const std::vector<UIPart>& PartsOf(const SceneObject& object, UIParts& scratch) {
+    if (const RectTransform* rect = RectTransform::Of(&object)) return rect->Parts();
+    return scratch.Of(object);
+}
+
+void ForEachAncestorParts(const SceneObject* object,
+                          const std::function<bool(const std::vector<UIPart>&)>& visit) {
+    UIParts scratch;
+    const RectTransform* rect = object ? RectTransform::Of(object) : nullptr;
+    for (const SceneObject* node = object; node != nullptr; node = node->Parent()) {
+        const bool ownRect = rect != nullptr && rect->Owner() == node;
+        if (!visit(ownRect ? rect->Parts() : scratch.Of(*node))) return;
+        rect = ownRect ? rect->ParentRectTransform() : RectTransform::Of(node->Parent());
+    }
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/render/draw_list.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_walk.h"
+#include "engine/ui/fixed_text_measurer.h"
+#include "engine/ui/pointer_router.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_input.h"
+
+namespace engine::ui {
+
+// Order of the interface among the renderer's overlays: above the battlefield's own.
+inline constexpr int kInterfaceOverlayOrder = 100;
+
+// The interface's part of the frame. In the input phase it fits every root canvas to the
+// screen, lays out the layout groups, routes the pointers (the topmost widget under each
+// pointer gets its events) and the keyboard (to the selected widget), and moves scroll views
+// on. It answers the Input's pointer-over-interface question and draws every active canvas,
+// through the renderer's overlay when there is a renderer, or into any draw list on request.
+class UISystem : public FrameSystem {
+  public:
+    explicit UISystem(World& world);
+    ~UISystem() override;
+    UISystem(const UISystem&) = delete;
+    UISystem& operator=(const UISystem&) = delete;
+
+    // The world's interface system, added when it has none.
+    static UISystem& Install(World& world);
+
+    void OnInputPhase(World& world) override;
+    // Hooks the drawing into the world's renderer (and takes its text measurer when none was
+    // set); done by the first input phase that finds a RenderSystem.
+    void AttachToRenderer();
+
+    // Text measurement for layout, vertical alignment and the caret; the fixed measurer when
+    // none is set (or null is set). The measurer must outlive its use here.
+    void SetTextMeasurer(const TextMeasurer* measurer) { measurer_ = measurer; }
+    const TextMeasurer& Measurer() const;
+    PointerRouter& Router() { return router_; }
+
+    // Fits the canvases to a screen size, runs the layout groups and refreshes the widgets'
+    // state tints.
+    void Refresh(glm::vec2 screenSize);
+    // One frame of interface input; `port` (may be null) starts and stops text entry.
+    void ProcessInput(const UIInputFrame& frame, TextEntryPort* port);
+    // Refreshes, then draws every active root canvas in order.
+    void DrawCanvases(DrawList& list, glm::vec2 screenSize);
+
+    // Active root canvases in drawing order: by sort order, then by creation.
+    std::vector<Canvas*> RootCanvases() const;
+    // Canvases announce themselves while active (those made before the system are found when
+    // it starts).
+    void RegisterCanvas(Canvas* canvas);
+    void UnregisterCanvas(Canvas* canvas);
+
+    HitResult HitTest(glm::vec2 screenPoint) const;
+    // Whether the pointer (-1 the mouse, otherwise a finger id) is over a widget that takes
+    // the pointer: a raycast graphic under canvas groups that all block it.
+    bool IsPointerOverInterface(int pointerId) const;
+
+    Selectable* Selected() const { return selected_.Get(); }
+    // Selects a widget (null: none), ending the previous one's edit.
+    void Select(Selectable* selectable, TextEntryPort* port);
+
+  private:
+    void OnPress(SceneObject* over);
+    void RouteKeyboard(const KeyboardInput& keyboard, TextEntryPort* port);
+    bool PointerPosition(int pointerId, glm::vec2& position) const;
+
+    World& world_;
+    const TextMeasurer* measurer_ = nullptr;
+    FixedTextMeasurer fixedMeasurer_;
+    PointerRouter router_;
+    Ref<Selectable> selected_;
+    mutable std::vector<Ref<Canvas>> canvases_;
+    TextEntryPort* currentPort_ = nullptr;
+    std::unique_ptr<InputTextEntryPort> inputPort_;
+    bool attachedToRenderer_ = false;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,80 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/sound_player.h"
+#include "engine/services/log.h"
+
+namespace engine {
+namespace {
+
+class AudioDeviceTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Log::SetStderrEnabled(false); }
+    void TearDown() override { Log::Reset(); }
+};
+
+TEST_F(AudioDeviceTest, MissingDeviceFallsBackToTheNullBackEnd) {
+    LogCapture log;
+    AudioDeviceOptions options;
+    options.driver = "ng-no-such-driver";
+    std::unique_ptr<SoundPlayer> player = SoundPlayer::CreateWithDevice(options);
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsSilent());
+    ASSERT_NE(player->NullBackend(), nullptr);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << "no device is no error";
+    ASSERT_EQ(log.Texts(LogLevel::Info).size(), 1u);
+    EXPECT_NE(log.Texts(LogLevel::Info)[0].find("no sound device"), std::string::npos);
+
+    SoundHandle handle = player->Play("MenuUi_touch", PlayOptions().Looping());
+    EXPECT_TRUE(player->IsPlaying(handle));
+    EXPECT_EQ(player->NullBackend()->LastPlayed(kMenuUiSfxCategory), "MenuUi_touch");
+}
+
+TEST_F(AudioDeviceTest, AChosenDriverIsUsedAndNotKeptForLaterAttempts) {
+    AudioDeviceOptions dummy;
+    dummy.driver = "dummy";
+    {
+        auto player = SoundPlayer::CreateWithDevice(dummy);
+        if (player->IsSilent()) GTEST_SKIP() << "this SDL has no dummy audio driver";
+        EXPECT_EQ(player->Backend().Name(), "sdl-mixer");
+    }
+    AudioDeviceOptions missing;
+    missing.driver = "ng-no-such-driver";
+    ASSERT_TRUE(SoundPlayer::CreateWithDevice(missing)->IsSilent());
+    const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    EXPECT_TRUE(hint == nullptr || std::string(hint) != missing.driver)
+        << "later attempts go back to the environment's choice";
+}
+
+// Whatever opens (the environment's device, the dummy driver, or nothing), the player works
+// the same way, also when opened again after closing.
+TEST_F(AudioDeviceTest, WhateverOpensThePlayerBehavesAlike) {
+    for (const char* driver : {"", "dummy", "ng-no-such-driver", "dummy"}) {
+        SCOPED_TRACE(driver);
+        AudioDeviceOptions options;
+        options.driver = driver;
+        std::unique_ptr<SoundPlayer> player = SoundPlayer::CreateWithDevice(options);
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->IsSilent(), player->NullBackend() != nullptr);
+        EXPECT_GT(player->ChannelCount(), SoundPlayer::kNamedChannels);
+
+        SoundHandle loop = player->Play("Laser", PlayOptions().Volume(0.5f).Looping());
+        EXPECT_TRUE(player->IsPlaying(loop));
+        player->SetCategoryVolume(kSfxCategory, 0.5f);
+        EXPECT_FLOAT_EQ(player->EffectiveVolume(loop), 0.25f);
+        EXPECT_NEAR(player->ClipLength("Laser"), 0.06f, 0.005f);
+        player->Stop(loop);
+        EXPECT_FALSE(player->IsPlaying(loop));
+        SoundHandle named = player->PlayOnChannel("Voice", "Gate", PlayOptions().Looping());
+        EXPECT_TRUE(player->IsChannelPlaying("Voice"));
+        player->StopAll();
+        EXPECT_FALSE(player->IsPlaying(named));
+    }
+}
+
+}  // namespace
+}  // namespace engine
