@@ -14,29 +14,6 @@ namespace engine {
 
 namespace {
 
-float Wrap360(float degrees) {
-    float wrapped = std::fmod(degrees, 360.0f);
-    return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
-}
-
-// Inverse of QuatFromEuler, each angle in [0, 360).
-glm::vec3 EulerFromQuat(const glm::quat& rotation) {
-    glm::mat3 m = glm::mat3_cast(rotation);  // m[column][row]
-    float sinPitch = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float pitch = std::asin(sinPitch);
-    float yaw;
-    float roll;
-    if (std::abs(sinPitch) > 0.9999f) {
-        // Looking straight up or down: yaw and roll turn about the same axis; all goes to yaw.
-        yaw = std::atan2(-m[0][2], m[0][0]);
-        roll = 0.0f;
-    } else {
-        yaw = std::atan2(m[2][0], m[2][2]);
-        roll = std::atan2(m[0][1], m[1][1]);
-    }
-    return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
-}
-
 template <class V>
 std::unique_ptr<TweenChannel> MakeChannel(std::function<V()> get, std::function<void(const V&)> set,
                                           V end) {
@@ -153,7 +130,7 @@ TweenHandle TweenSystem::LocalRotateEuler(SceneObject* object, const glm::vec3& 
     if (object == nullptr) return {};
     return Add(object,
                MakeChannel<glm::vec3>(
-                   [object] { return EulerFromQuat(object->LocalRotation()); },
+                   [object] { return EulerAngles(object->LocalRotation()); },
                    [object](const glm::vec3& v) { object->SetLocalRotation(Euler(v)); }, toDegrees),
                duration);
 }
