@@ -7,6 +7,8 @@
 #include "app/demo_scene.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
+#include "data/data_scenes.h"
+#include "data/game_config_tables.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/sound_frame_system.h"
@@ -40,8 +42,10 @@ void RegisterEngineComponents() {
 // Design data is read and checked before anything touches the save folder, so a malformed
 // file stops the game with one line and writes nothing.
 void LoadDesignData() {
+    engine::TemplateStore::Global().Clear();
     engine::TemplateStore::Global().LoadFolder();
     LoadBattleDesignData();
+    GameConfigTables::Shipped();
 }
 
 void StartServices(const Options& options) {
@@ -56,12 +60,17 @@ void StartServices(const Options& options) {
 
 void RegisterScenes(engine::World& world) {
     world.RegisterScene(kDemoScene, [](engine::World& w) { BuildDemoScene(w); });
+    RegisterDataScenes(world);
     RegisterBattleScene(world);
+    RegisterMenuSceneShell(world);
 }
 
+// The game starts at the boot scene, which loads the profile and moves on to the menu. Until
+// the menu screens exist, a window opens on the test battlefield instead, so there is
+// something to look at.
 std::string FirstScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
-    return options.headless ? kBattleSceneName : kDemoScene;
+    return options.headless ? kBootScene : kDemoScene;
 }
 
 }  // namespace
@@ -102,8 +111,9 @@ int RunGame(const Options& options) {
 
         world.LoadScene(first);
         uint64_t ran = appHost.Run(frames > 0 ? static_cast<uint64_t>(frames) : 0);
+        std::string last = world.ActiveSceneName();
         world.Quit();
-        engine::Log::Info("ran " + std::to_string(ran) + " frames");
+        engine::Log::Info("ran " + std::to_string(ran) + " frames, ending in scene " + last);
         if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
             std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                       << "' could not be written\n";

@@ -23,7 +23,7 @@ std::string UsageText() {
            "  --seed S           seed the random source (a whole number), for a reproducible run\n"
            "  --data-dir DIR     keep the save, log and analytics files in DIR\n"
            "  --screenshot FILE  write a PNG of the last frame (use with --frames)\n"
-           "  --scene NAME       start in the scene NAME (Demo, GameMain)\n"
+           "  --scene NAME       start in the scene NAME (Boot, Demo, GameMain, MenuScene)\n"
            "  --help             show this text\n";
 }
 

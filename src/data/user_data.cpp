@@ -1,0 +1,7 @@
+#include "data/user_data.h"
+
+#include "engine/services/services.h"
+
+engine::DateTime CreationTime() {
+    return engine::Services::Clock().Now();
+}
