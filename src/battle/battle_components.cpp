@@ -1,0 +1,30 @@
+#include "battle/battle_components.h"
+
+#include "battle/core/audio_manager.h"
+#include "battle/core/game_control.h"
+#include "battle/core/object_pool_manager.h"
+#include "battle/core/rsc_manager.h"
+#include "battle/core/shoot_object.h"
+#include "battle/core/unit_creep.h"
+#include "battle/ext/my_game_control.h"
+#include "battle/field/field_components.h"
+#include "battle/field/unit_tower.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/render_components.h"
+
+void RegisterBattleComponents(engine::ComponentRegistry& registry) {
+    registry.Register<GameControl>("GameControl");
+    registry.Register<RscManager>("RscManager");
+    registry.Register<ObjectPoolManager>("ObjectPoolManager");
+    registry.Register<AudioManager>("AudioManager");
+    engine::RegisterAudioComponents(registry);
+    registry.Register<UnitTower>("UnitTower");
+    registry.Register<UnitCreep>("UnitCreep");
+    registry.Register<ShootObject>("ShootObject");
+    // Unit, shot and effect templates carry drawables and animators.
+    engine::RegisterRenderComponents(registry);
+    engine::RegisterAnimationComponents(registry);
+    registry.Register<MyGameControl>("MyGameControl");
+    RegisterFieldComponents(registry);
+}

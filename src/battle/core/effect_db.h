@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vector>
+
+#include "battle/core/design_table.h"
+#include "battle/core/effect.h"
+
+// The status effects ("DB/EffectDB"). In the file an effect's `stats` start neutral for its
+// `effType` (all 1 for a multiplier, all 0 for a modifier), so an entry lists only what it
+// changes.
+class Effect_DB : public DesignTable<Effect_DB> {
+  public:
+    static constexpr const char* kAssetName = "DB/EffectDB";
+
+    std::vector<Effect> effectList;
+    bool copiedFromOldDB = false;
+
+    static std::vector<Effect>& GetList();
+    static Effect* GetItem(int index);
+    static Effect* GetPrefab(int pID);
+    static int GetPrefabIndex(int pID);
+    static int GetPrefabIndex(const Effect* effect);
+    static std::vector<int> GetPrefabIDList();
+
+    void Load(const engine::FieldReader& root);
+};

@@ -1,0 +1,57 @@
+#include "battle/core/field_queries.h"
+
+#include <glm/geometric.hpp>
+
+#include "battle/core/unit.h"
+#include "battle/core/unit_roster.h"
+#include "engine/core/world.h"
+
+namespace FieldQueries {
+
+namespace {
+
+bool InReach(const Unit& unit, const glm::vec3& pos, float range) {
+    return glm::distance(unit.GetPos(), pos) < range + unit.GetRadius();
+}
+
+bool InGroup(const Unit& creep, UnitTargetGroup group) {
+    switch (group) {
+        case UnitTargetGroup::Ground:
+            return !creep.IsFlying();
+        case UnitTargetGroup::Air:
+            return creep.IsFlying();
+        case UnitTargetGroup::All:
+            break;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group) {
+    std::vector<Unit*> found;
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return found;
+    for (Unit* creep : UnitRoster::Of(*world).Creeps()) {
+        if (creep->IsDestroyed() || !InGroup(*creep, group)) continue;
+        if (InReach(*creep, pos, range)) found.push_back(creep);
+    }
+    return found;
+}
+
+std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range) {
+    std::vector<Unit*> found;
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return found;
+    for (Unit* tower : UnitRoster::Of(*world).Towers()) {
+        if (tower->IsPreview() || tower->IsDestroyed()) continue;
+        if (InReach(*tower, pos, range)) found.push_back(tower);
+    }
+    return found;
+}
+
+bool IsBetweenWaves() {
+    return false;
+}
+
+}  // namespace FieldQueries

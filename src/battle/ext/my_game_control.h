@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+// The game's own battle controller: builds each battle from the chosen level and the player's
+// loadout. So far it holds the two timed steps that call into the battle state; the level,
+// loadout and counters come with the battle extensions, which also start these steps.
+class MyGameControl : public engine::Component {
+    ENGINE_COMPONENT(MyGameControl)
+  public:
+    static engine::Ref<MyGameControl> instance;
+
+    // After 0.1 s of game time takes `NumRemo` lives off the cap (which clamps the lives); does
+    // nothing when the battle has no life cap or `NumRemo` is 0. Leaving 0 lives does not end
+    // the battle.
+    engine::Routine RemoveLive(int NumRemo);
+    // After 1 s of game time sets the battle playing (the galaxy runs start so).
+    engine::Routine SetGamestate();
+
+  protected:
+    void OnCreated() override;
+};

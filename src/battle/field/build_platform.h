@@ -1,0 +1,84 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "battle/field/node_td.h"
+#include "battle/field/path.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+
+class UnitTower;
+
+// A flat rectangular build platform carrying a grid of square cells, one node per cell. Towers
+// stand on nodes; creeps cross a platform that lies on their path along A* routes over the
+// nodes. Formatting, done once, lays the platform flat at its yaw (rotation (90, yaw, 0), so its
+// local x and y axes are the horizontal axes), stretches it to whole cells and builds the grid;
+// afterwards only the towers on its nodes change. A tower change on a walkable platform
+// re-routes the creeps one frame later.
+class BuildPlatform : public engine::Component {
+    ENGINE_COMPONENT(BuildPlatform)
+  public:
+    std::vector<int> unavailablePrefabIDList;  // tower types that may not be built here
+    glm::vec2 size{0.0f};  // cells along the local x and y axes, set by formatting
+    bool walkable = false;  // a path section crosses it; set by the sections themselves
+    std::vector<engine::Ref<Path>> pathList;  // one entry per section on this platform
+    engine::Ref<engine::SceneObject> thisT;
+    bool formatted = false;
+    std::vector<NodeTD> nodeGraph;  // indexed by node ID
+    bool GizmoShowNodes = true;
+    // Texture tiling set by formatting: one tile per cell, shifted by half a tile.
+    glm::vec2 textureOffset{0.0f};
+    glm::vec2 textureScale{1.0f};
+
+    BuildPlatform();
+    // A copy carries the authored fields only and is formatted on its own: the grid of the
+    // original links nodes that are not the copy's.
+    BuildPlatform(const BuildPlatform& other);
+    ~BuildPlatform() override;
+
+    glm::vec3 GetPos() const;
+    glm::quat GetRot() const;
+    // The platform's turn about the vertical axis, in degrees.
+    float GetYaw() const;
+    void Format(float gridSize = 1.0f, bool autoAdjustTextureToGrid = true);
+    // The one-node platform of a free-form tower: node 0 at the platform's position.
+    void SingleNodePlatform();
+    // The centre of the cell that contains hitPos, at the platform's height.
+    glm::vec3 GetTilePos(const glm::vec3& hitPos, float gridSize = 1.0f) const;
+    int NodeCount() const { return static_cast<int>(nodeGraph.size()); }
+    // None for an index outside the grid.
+    NodeTD* GetNode(int idx);
+    // The nearest node of the kind asked (AStar::GetNearestNode). When there is none, logs the
+    // node count followed by "    node is null" and answers none: falling back to node 0
+    // would send creeps to, or test placements on, a cell nobody asked for.
+    NodeTD* GetNearestNode(const glm::vec3& point, int searchMode = 0);
+    // The route from node entryID to node exitID, with node blockIdx blocked for this search;
+    // empty when either end is not a node of this grid or no route exists.
+    std::vector<glm::vec3> searchPath(int entryID, int exitID, int blockIdx = -1,
+                                      bool smooth = true);
+    // Puts the tower on the node and, when asked, re-routes one frame later. Refused (false)
+    // when the node does not exist or already holds a tower.
+    bool BuildTower(int nodeIdx, UnitTower* tower, bool updatePath = true);
+    void RemoveTower(int nodeIdx, bool updatePath = true);
+    // Only on a walkable platform: re-routes every path of the platform one frame later for
+    // the tower added (given) or removed (none).
+    void UpdatePath(UnitTower* tower);
+    // Placement test: whether a tower on the node leaves every path over the platform a way
+    // to its end (always true on a platform no path crosses).
+    bool CheckForNode(int nodeIdx);
+    void AddPath(Path* path);
+
+    void Visit(engine::FieldVisitor& v) override;
+
+  protected:
+    void OnCreated() override;
+    void OnStarted() override;
+
+  private:
+    engine::Routine _UpdatePath(engine::Ref<UnitTower> tower);
+};

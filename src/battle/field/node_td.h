@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/ref.h"
+
+class UnitTower;
+struct GridSearchSettings;
+
+enum class _ListStateTD { Unassigned = 0, Open = 1, Close = 2 };
+
+// One cell of a build platform's grid. Towers stand on nodes; creeps step from node to node
+// along A* routes. The neighbour lists point into the platform's own node array, which is built
+// once and never resized, so a node is neither copied nor moved once the grid is linked.
+struct NodeTD {
+    int ID = 0;
+    glm::vec3 pos{0.0f};  // the cell centre at probed height
+    // Where a creep may step from here, with the horizontal distance to each; empty for a node
+    // that was not walkable when the grid was made.
+    std::vector<NodeTD*> neighbourNode;
+    std::vector<NodeTD*> NeighbourNodeD;  // never filled
+    std::vector<float> neighbourCost;
+    // Search scratch state; every search clears it again before it returns.
+    NodeTD* parent = nullptr;
+    float scoreG = 0.0f;
+    float scoreH = 0.0f;
+    float scoreF = 0.0f;
+    _ListStateTD listState = _ListStateTD::Unassigned;
+    float tempScoreG = 0.0f;
+    bool walkable = true;          // false when an obstacle stands on the cell
+    bool blockedForTower = false;  // the cell lies on no-build ground
+    engine::Ref<UnitTower> occupiedTower;
+
+    NodeTD();
+    NodeTD(const glm::vec3& position, int id);
+    ~NodeTD();
+    NodeTD(NodeTD&&) noexcept;
+    NodeTD& operator=(NodeTD&&) noexcept;
+    NodeTD(const NodeTD&) = delete;
+    NodeTD& operator=(const NodeTD&) = delete;
+
+    void SetNeighbour(std::vector<NodeTD*> neighbours, std::vector<float> costs);
+    const glm::vec3& GetPos() const { return pos; }
+    UnitTower* GetTower() const;
+    // Puts a tower on the node. A node that already holds a tower keeps it: the new one is
+    // refused with the warning "Node has been occupied!" and false is returned.
+    bool SetTower(UnitTower* tower);
+    void ClearTower();
+    void SetWalkable(bool value) { walkable = value; }
+    bool IsWalkable() const { return walkable; }
+    void SetBlockedForTower(bool value) { blockedForTower = value; }
+
+    // Creeps never step here: an obstacle, or a tower that is not a mine.
+    bool IsBlocked() const;
+    // No tower may be placed here: an obstacle, or no-build ground.
+    bool IsBlockedForTower() const { return !walkable || blockedForTower; }
+    bool IsOccupied() const { return static_cast<bool>(occupiedTower); }
+
+    // Scores the neighbours toward the end of a search (see AStar::Search).
+    void ProcessNeighbour(const NodeTD& endN);
+    void ProcessNeighbour(const glm::vec3& endPos);
+    void ProcessNeighbour(const glm::vec3& endPos, const GridSearchSettings& settings);
+    // The node one diagonal step away along `dir`, or none.
+    NodeTD* GetDiagonalNode(const glm::vec3& dir) const;
+    void UpdateScoreF(NodeTD* newParent, float newScoreG);
+};

@@ -1,0 +1,354 @@
+#include "battle/field/road.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/core/vornex.h"
+#include "battle/field/build_platform.h"
+#include "battle/field/path.h"
+#include "engine/core/json_fields.h"
+#include "engine/core/world.h"
+#include "engine/math/math.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/render/ground_renderer.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/services/json_util.h"
+
+namespace {
+
+using engine::FieldReader;
+
+// A key that names nothing is a typo in the road file; it must not pass as "use the default".
+void ExpectKeys(const FieldReader& object, std::initializer_list<std::string_view> keys) {
+    object.ExpectObject();
+    for (const auto& item : object.Node().items()) {
+        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
+            object.Field(item.key()).Fail("unknown field");
+        }
+    }
+}
+
+glm::vec3 ReadVec3(const FieldReader& field) {
+    if (field.Size() != 3) field.Fail("expected 3 numbers");
+    return {field.Element(0).AsFloat(), field.Element(1).AsFloat(), field.Element(2).AsFloat()};
+}
+
+glm::vec2 ReadVec2(const FieldReader& field) {
+    if (field.Size() != 2) field.Fail("expected 2 numbers");
+    return {field.Element(0).AsFloat(), field.Element(1).AsFloat()};
+}
+
+float ReadPositive(const FieldReader& object, std::string_view key, float fallback) {
+    const float value = object.Float(key, fallback);
+    if (!(value > 0.0f)) object.Field(key).Fail("expected a number above 0");
+    return value;
+}
+
+RoadShape ReadShape(const FieldReader& object, bool sphereAllowed) {
+    if (sphereAllowed) {
+        ExpectKeys(object, {"position", "size", "yaw", "radius"});
+    } else {
+        ExpectKeys(object, {"position", "size", "yaw"});
+    }
+    RoadShape shape;
+    shape.position = ReadVec3(object.Field("position"));
+    shape.yaw = object.Float("yaw", 0.0f);
+    if (sphereAllowed && object.Has("radius")) {
+        shape.radius = ReadPositive(object, "radius", 0.5f);
+        return shape;
+    }
+    shape.size = ReadVec3(object.Field("size"));
+    if (shape.size.x <= 0.0f || shape.size.y <= 0.0f || shape.size.z <= 0.0f) {
+        object.Field("size").Fail("expected sizes above 0");
+    }
+    return shape;
+}
+
+std::vector<RoadShape> ReadShapes(const FieldReader& root, std::string_view key,
+                                  bool sphereAllowed) {
+    std::vector<RoadShape> shapes;
+    for (const FieldReader& element : root.OptionalArray(key)) {
+        shapes.push_back(ReadShape(element, sphereAllowed));
+    }
+    return shapes;
+}
+
+RoadTerrain ReadTerrain(const FieldReader& root) {
+    RoadTerrain terrain;
+    const auto field = root.OptionalField("terrain");
+    if (!field) return terrain;
+    ExpectKeys(*field, {"size", "planeHeight", "heightField"});
+    if (field->Has("size")) terrain.size = ReadVec2(field->Field("size"));
+    terrain.planeHeight = field->Float("planeHeight", 0.0f);
+    if (field->Has("heightField")) {
+        terrain.hasHeightField = true;
+        engine::LoadRecord(field->Field("heightField"), terrain.heightField);
+        if (!terrain.heightField.IsValid()) {
+            field->Field("heightField").Fail("expected a grid with one height per sample");
+        }
+    }
+    return terrain;
+}
+
+RoadPlatform ReadPlatform(const FieldReader& object) {
+    ExpectKeys(object,
+               {"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
+    RoadPlatform platform;
+    platform.name = object.String("name");
+    platform.position = ReadVec3(object.Field("position"));
+    platform.yaw = object.Float("yaw", 0.0f);
+    const FieldReader cells = object.Field("cells");
+    if (cells.Size() != 2) cells.Fail("expected 2 whole numbers");
+    platform.columns = cells.Element(0).AsInt();
+    platform.rows = cells.Element(1).AsInt();
+    if (platform.columns < 1 || platform.rows < 1) cells.Fail("expected at least 1 cell each way");
+    platform.walkable = object.Bool("walkable");
+    if (object.Has("unavailablePrefabIDList")) {
+        platform.unavailablePrefabIDList = object.IntList("unavailablePrefabIDList");
+    }
+    return platform;
+}
+
+RoadPath ReadPath(const FieldReader& object) {
+    ExpectKeys(object, {"name", "waypoints", "next", "loop", "warpToStart", "dynamicOffset",
+                        "IsSetOffset", "fitPathToTerrain", "fitPath_stepSize",
+                        "fitPath_heightOffset"});
+    RoadPath path;
+    path.name = object.String("name");
+    for (const FieldReader& waypoint : object.Array("waypoints")) {
+        RoadWaypoint point;
+        if (waypoint.Node().is_string()) {
+            point.platform = waypoint.AsString();
+        } else {
+            point.point = ReadVec3(waypoint);
+        }
+        path.waypoints.push_back(point);
+    }
+    if (path.waypoints.size() < 2) object.Field("waypoints").Fail("expected at least 2 waypoints");
+    if (object.Has("next")) path.next = object.StringList("next");
+    path.loop = object.Bool("loop", false);
+    path.warpToStart = object.Bool("warpToStart", false);
+    if (path.warpToStart && !path.loop) object.Field("warpToStart").Fail("needs \"loop\"");
+    // A loop is an end: creeps never follow its next paths.
+    if (path.loop && !path.next.empty()) object.Field("next").Fail("a loop path has no next path");
+    path.dynamicOffset = object.Float("dynamicOffset", 0.0f);
+    path.IsSetOffset = object.Bool("IsSetOffset", false);
+    path.fitPathToTerrain = object.Bool("fitPathToTerrain", false);
+    path.fitPath_stepSize = ReadPositive(object, "fitPath_stepSize", 0.25f);
+    path.fitPath_heightOffset = object.Float("fitPath_heightOffset", 0.0f);
+    return path;
+}
+
+// Names unique, references resolved, walkable flags true to the paths, and no circle of next
+// paths that a loop does not end (chains would never end).
+void CheckRoad(const RoadData& road, const FieldReader& root) {
+    std::set<std::string> platformNames;
+    for (size_t i = 0; i < road.platforms.size(); ++i) {
+        const FieldReader field = root.Field("platforms").Element(i);
+        if (!platformNames.insert(road.platforms[i].name).second) {
+            field.Field("name").Fail("another platform has this name");
+        }
+    }
+    std::map<std::string, size_t> pathIndex;
+    for (size_t i = 0; i < road.paths.size(); ++i) {
+        if (!pathIndex.emplace(road.paths[i].name, i).second) {
+            root.Field("paths").Element(i).Field("name").Fail("another path has this name");
+        }
+    }
+    for (size_t i = 0; i < road.paths.size(); ++i) {
+        const RoadPath& path = road.paths[i];
+        const FieldReader field = root.Field("paths").Element(i);
+        for (size_t w = 0; w < path.waypoints.size(); ++w) {
+            const std::string& name = path.waypoints[w].platform;
+            if (!name.empty() && platformNames.count(name) == 0) {
+                field.Field("waypoints").Element(w).Fail("no platform named '" + name + "'");
+            }
+        }
+        for (size_t n = 0; n < path.next.size(); ++n) {
+            if (pathIndex.count(path.next[n]) == 0) {
+                field.Field("next").Element(n).Fail("no path named '" + path.next[n] + "'");
+            }
+        }
+    }
+    for (size_t i = 0; i < road.platforms.size(); ++i) {
+        const RoadPlatform& platform = road.platforms[i];
+        if (platform.walkable != road.IsCrossed(platform.name)) {
+            root.Field("platforms").Element(i).Field("walkable").Fail(
+                platform.walkable ? "no path crosses this platform"
+                                  : "a path crosses this platform");
+        }
+    }
+    // Depth-first over next paths; a path met again while still open closes a circle.
+    std::vector<int> state(road.paths.size(), 0);  // 0 unseen, 1 open, 2 done
+    std::function<void(size_t)> visit = [&](size_t i) {
+        state[i] = 1;
+        for (size_t n = 0; n < road.paths[i].next.size(); ++n) {
+            const size_t next = pathIndex.at(road.paths[i].next[n]);
+            if (state[next] == 1) {
+                root.Field("paths").Element(i).Field("next").Element(n).Fail(
+                    "the next paths go round in a circle; only a loop path may start a path "
+                    "again");
+            }
+            if (state[next] == 0) visit(next);
+        }
+        state[i] = 2;
+    };
+    for (size_t i = 0; i < road.paths.size(); ++i) {
+        if (state[i] == 0) visit(i);
+    }
+}
+
+// Components set up before their creation hooks run, as a scene file would have them: the
+// road's object is built switched off.
+engine::SceneObject* AddBox(engine::World& world, engine::SceneObject* parent,
+                            const std::string& name, int layer, const RoadShape& shape) {
+    engine::SceneObject* object = world.CreateObject(name, parent);
+    object->SetLayer(layer);
+    object->SetPosition(shape.position);
+    object->SetRotation(engine::Euler(0.0f, shape.yaw, 0.0f));
+    if (shape.radius > 0.0f) {
+        object->AddComponent<engine::SphereCollider>()->SetRadius(shape.radius);
+    } else {
+        object->AddComponent<engine::BoxCollider>()->SetSize(shape.size);
+    }
+    return object;
+}
+
+void AddTerrain(engine::World& world, engine::SceneObject* root, const RoadTerrain& terrain) {
+    engine::SceneObject* ground = world.CreateObject("Terrain", root);
+    ground->SetLayer(Vornex::GetLayerTerrain());
+    auto* collider = ground->AddComponent<engine::TerrainCollider>();
+    if (terrain.hasHeightField) {
+        collider->SetHeightField(terrain.heightField);
+    } else {
+        collider->SetPlane(terrain.planeHeight);
+    }
+    ground->AddComponent<engine::GroundRenderer>()->size = terrain.size;
+}
+
+void AddPlatform(engine::World& world, engine::SceneObject* parent, const RoadPlatform& data,
+                 float gridSize) {
+    engine::SceneObject* object = world.CreateObject(data.name, parent);
+    object->SetLayer(Vornex::GetLayerPlatform());
+    object->SetPosition(data.position);
+    // Lying flat: local x and y are the horizontal axes, local z points down.
+    object->SetRotation(engine::Euler(90.0f, data.yaw, 0.0f));
+    object->SetLocalScale(glm::vec3(static_cast<float>(data.columns) * gridSize,
+                                    static_cast<float>(data.rows) * gridSize, 1.0f));
+    // Thin, so build rays from the camera find the platform.
+    object->AddComponent<engine::BoxCollider>()->SetSize(glm::vec3(1.0f, 1.0f, 0.05f));
+    auto* picture = object->AddComponent<engine::SpriteRenderer>();
+    picture->billboard = false;
+    picture->sortingOrder = -500;
+    picture->color = data.walkable ? engine::Color(0.36f, 0.42f, 0.5f, 1.0f)
+                                   : engine::Color(0.3f, 0.34f, 0.4f, 1.0f);
+    object->AddComponent<BuildPlatform>()->unavailablePrefabIDList = data.unavailablePrefabIDList;
+}
+
+void AddObstacle(engine::World& world, engine::SceneObject* parent, const RoadShape& shape,
+                 size_t index) {
+    engine::SceneObject* object = AddBox(world, parent, "Obstacle" + std::to_string(index),
+                                         Vornex::GetLayerObstacle(), shape);
+    auto* picture = object->AddComponent<engine::ShapeRenderer>();
+    picture->shape = shape.radius > 0.0f ? engine::ShapeKind::Circle : engine::ShapeKind::Square;
+    picture->size = shape.radius > 0.0f ? shape.radius * 2.0f : std::max(shape.size.x, shape.size.z);
+    picture->color = engine::Color(0.45f, 0.32f, 0.25f, 1.0f);
+    picture->showFacing = false;
+}
+
+}  // namespace
+
+RoadData RoadData::FromJson(const FieldReader& root) {
+    ExpectKeys(root, {"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
+                      "heightProbes"});
+    RoadData road;
+    road.name = root.String("name");
+    road.gridSize = ReadPositive(root, "gridSize", 1.0f);
+    road.terrain = ReadTerrain(root);
+    for (const FieldReader& platform : root.OptionalArray("platforms")) {
+        road.platforms.push_back(ReadPlatform(platform));
+    }
+    for (const FieldReader& path : root.Array("paths")) road.paths.push_back(ReadPath(path));
+    road.obstacles = ReadShapes(root, "obstacles", true);
+    road.noBuild = ReadShapes(root, "noBuild", false);
+    road.heightProbes = ReadShapes(root, "heightProbes", false);
+    CheckRoad(road, root);
+    return road;
+}
+
+bool RoadData::IsCrossed(const std::string& platformName) const {
+    for (const RoadPath& path : paths) {
+        const size_t count = path.waypoints.size();
+        for (size_t i = 1; i < count; ++i) {
+            if (path.waypoints[i].platform != platformName) continue;
+            if (i + 1 < count || !path.next.empty()) return true;
+        }
+    }
+    return false;
+}
+
+engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
+                               engine::SceneObject* parent) {
+    engine::SceneObject* root = world.CreateObject(road.name, parent);
+    root->SetActive(false);
+    AddTerrain(world, root, road.terrain);
+
+    engine::SceneObject* shapes = world.CreateObject("Obstacles", root);
+    for (size_t i = 0; i < road.obstacles.size(); ++i) {
+        AddObstacle(world, shapes, road.obstacles[i], i);
+    }
+    for (size_t i = 0; i < road.noBuild.size(); ++i) {
+        AddBox(world, shapes, "NoBuild" + std::to_string(i), Vornex::GetLayerNoBuild(),
+               road.noBuild[i]);
+    }
+    for (size_t i = 0; i < road.heightProbes.size(); ++i) {
+        AddBox(world, shapes, "HeightProbe" + std::to_string(i),
+               Vornex::GetLayerPlatformHeightOffset(), road.heightProbes[i]);
+    }
+
+    engine::SceneObject* platforms = world.CreateObject("Platforms", root);
+    std::map<std::string, engine::SceneObject*> platformObjects;
+    for (const RoadPlatform& platform : road.platforms) {
+        AddPlatform(world, platforms, platform, road.gridSize);
+        platformObjects[platform.name] = platforms->FindChild(platform.name);
+    }
+
+    engine::SceneObject* pathRoot = world.CreateObject("Paths", root);
+    std::map<std::string, Path*> paths;
+    for (const RoadPath& data : road.paths) {
+        engine::SceneObject* object = world.CreateObject(data.name, pathRoot);
+        object->SetLayer(Vornex::GetLayerPath());
+        Path* path = object->AddComponent<Path>();
+        path->loop = data.loop;
+        path->warpToStart = data.warpToStart;
+        path->dynamicOffset = data.dynamicOffset;
+        path->IsSetOffset = data.IsSetOffset;
+        path->fitPathToTerrain = data.fitPathToTerrain;
+        path->fitPath_stepSize = data.fitPath_stepSize;
+        path->fitPath_heightOffset = data.fitPath_heightOffset;
+        for (size_t i = 0; i < data.waypoints.size(); ++i) {
+            const RoadWaypoint& waypoint = data.waypoints[i];
+            if (!waypoint.platform.empty()) {
+                path->waypointTList.emplace_back(platformObjects.at(waypoint.platform));
+                continue;
+            }
+            engine::SceneObject* point = world.CreateObject("wp" + std::to_string(i), object);
+            point->SetPosition(waypoint.point);
+            path->waypointTList.emplace_back(point);
+        }
+        paths[data.name] = path;
+    }
+    for (const RoadPath& data : road.paths) {
+        for (const std::string& next : data.next) paths[data.name]->nextPath.emplace_back(paths[next]);
+    }
+    return root;
+}

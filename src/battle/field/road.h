@@ -1,0 +1,96 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/physics/height_field.h"
+
+namespace engine {
+class FieldReader;
+class SceneObject;
+class World;
+}  // namespace engine
+
+// A battle map as the road files under content/roads/ describe it: the ground, the build
+// platforms, the waypoint paths that creeps walk (crossing walkable platforms), and the
+// colliders that shape the grids: obstacles, no-build areas and height-offset probes.
+//
+//   {"name": "RoadName", "gridSize": 1,
+//    "terrain": {"size": [w, d], "planeHeight": 0}            (or "heightField": {...}),
+//    "platforms": [{"name": "P", "position": [x, y, z], "yaw": 0, "cells": [columns, rows],
+//                   "walkable": true, "unavailablePrefabIDList": []}],
+//    "paths": [{"name": "A", "waypoints": [[x, y, z], "P", [x, y, z]], "next": ["B"],
+//               "loop": false, "warpToStart": false, "dynamicOffset": 0.3,
+//               "IsSetOffset": false, "fitPathToTerrain": false, "fitPath_stepSize": 0.25,
+//               "fitPath_heightOffset": 0}],
+//    "obstacles": [{"position": [...], "size": [...], "yaw": 0} or {"position", "radius"}],
+//    "noBuild": [box...], "heightProbes": [box...]}
+//
+// A waypoint is a point or the name of a platform. "walkable" states whether a path crosses the
+// platform (a waypoint between two others, or the last one of a path with next paths), and the
+// file is refused when it does not match: a platform creeps walk over must be built knowing it.
+struct RoadShape {
+    glm::vec3 position{0.0f};
+    glm::vec3 size{1.0f};  // a box, turned by yaw
+    float yaw = 0.0f;
+    float radius = 0.0f;  // above 0: a sphere instead
+};
+
+struct RoadPlatform {
+    std::string name;
+    glm::vec3 position{0.0f};
+    float yaw = 0.0f;
+    int columns = 1;
+    int rows = 1;
+    bool walkable = false;
+    std::vector<int> unavailablePrefabIDList;
+};
+
+struct RoadWaypoint {
+    std::string platform;  // empty for a plain point
+    glm::vec3 point{0.0f};
+};
+
+struct RoadPath {
+    std::string name;
+    std::vector<RoadWaypoint> waypoints;
+    std::vector<std::string> next;
+    bool loop = false;
+    bool warpToStart = false;
+    float dynamicOffset = 0.0f;
+    bool IsSetOffset = false;
+    bool fitPathToTerrain = false;
+    float fitPath_stepSize = 0.25f;
+    float fitPath_heightOffset = 0.0f;
+};
+
+struct RoadTerrain {
+    glm::vec2 size{40.0f, 40.0f};
+    float planeHeight = 0.0f;
+    bool hasHeightField = false;
+    engine::HeightField heightField;
+};
+
+struct RoadData {
+    std::string name;
+    float gridSize = 1.0f;  // the cell the platform sizes count in
+    RoadTerrain terrain;
+    std::vector<RoadPlatform> platforms;
+    std::vector<RoadPath> paths;
+    std::vector<RoadShape> obstacles;
+    std::vector<RoadShape> noBuild;
+    std::vector<RoadShape> heightProbes;
+
+    // Reads and checks a road file; every problem is an AssetError naming the file and field.
+    static RoadData FromJson(const engine::FieldReader& root);
+    // Whether some path crosses the named platform.
+    bool IsCrossed(const std::string& platformName) const;
+};
+
+// Builds the road's objects under `parent` (a root when none), switched off: whoever shows the
+// road activates it, and its paths and platforms come alive then. Returns the road's object.
+engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
+                               engine::SceneObject* parent = nullptr);
