@@ -8,6 +8,7 @@
 #include "battle/core/unit_creep.h"
 #include "battle/ext/my_game_control.h"
 #include "battle/field/field_components.h"
+#include "battle/field/spawn_manager.h"
 #include "battle/field/unit_tower.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -27,4 +28,6 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     engine::RegisterAnimationComponents(registry);
     registry.Register<MyGameControl>("MyGameControl");
     RegisterFieldComponents(registry);
+    registry.Register<SpawnManager>("SpawnManager");
+    registry.Register<MyEnemyManager>("MyEnemyManager");
 }

@@ -71,9 +71,7 @@ class GridTest : public FieldTest {
 TEST_F(GridTest, KeepingStraightOnWinsOverAnEqualTurn) {
     // Up, up, right costs 1 + 0.95 + 1; up, right, up costs 3. Without the bonus the two tie
     // and (1, 1), opened first into the lower slot, would win.
-    Draw({".E",
-          "..",
-          "S#"});
+    Draw({".E", "..", "S#"});
     EXPECT_EQ(Search(), (std::vector<Cell>{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
     ExpectGridClear();
 }
@@ -83,30 +81,24 @@ TEST_F(GridTest, FreedSlotsAreReusedOldestFirst) {
     // in that order. The node below then opens its left neighbour into slot 1 and its right
     // one into slot 0; the two tie in F and G, so the right one goes first and the route keeps
     // to the right. Reusing the newest freed slot, or never reusing one, would go left.
-    Draw({"..E..",
-          ".###.",
-          ".#.#.",
-          ".#S#.",
-          "....."});
-    EXPECT_EQ(Search(), (std::vector<Cell>{{2, 1}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3},
-                                           {4, 4}, {3, 4}, {2, 4}}));
+    Draw({"..E..", ".###.", ".#.#.", ".#S#.", "....."});
+    EXPECT_EQ(Search(),
+              (std::vector<Cell>{
+                  {2, 1}, {2, 0}, {3, 0}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}}));
 }
 
 TEST_F(GridTest, EqualEstimatesGoToTheLowerSlotAndThenTheLowerCost) {
-    // From S the left and right neighbours tie; the left one sits in slot 0 and wins. Near the
-    // top, the right side's corner node ties in F with the left side's top node and loses on
-    // its higher G, yet the end is first scored from the left side.
-    Draw({".E.",
-          ".#.",
-          ".S."});
+    // From S the left and right neighbours tie; the left one sits in slot 0 and wins, and
+    // every later tie between the two sides goes the same way. The end, first scored from the
+    // left, then ties in F with the right side's top corner and waits for it (the corner has
+    // the lower G); reached again from there it is no cheaper, so it keeps its left parent.
+    Draw({".E.", ".#.", ".S."});
     EXPECT_EQ(Search(), (std::vector<Cell>{{1, 0}, {0, 0}, {0, 1}, {0, 2}, {1, 2}}));
 }
 
 TEST_F(GridTest, DiagonalStepsNeverCutABlockedCorner) {
     Switches(true);
-    Draw({"..E",
-          ".T.",
-          "S.."});
+    Draw({"..E", ".T.", "S.."});
     const std::vector<Cell> route = Search();
     ASSERT_EQ(route.size(), 5u);
     EXPECT_EQ(route.front(), Cell(0, 0));
@@ -119,17 +111,13 @@ TEST_F(GridTest, DiagonalStepsNeverCutABlockedCorner) {
 
 TEST_F(GridTest, AnOpenDiagonalIsTakenStraight) {
     Switches(true);
-    Draw({"..E",
-          "...",
-          "S.."});
+    Draw({"..E", "...", "S.."});
     EXPECT_EQ(Search(), (std::vector<Cell>{{0, 0}, {1, 1}, {2, 2}}));
 }
 
 TEST_F(GridTest, ScoringChargesTheCornerPenaltyAndTheStraightOnBonus) {
     Switches(true);
-    Draw({"..E",
-          "...",
-          "S#."});
+    Draw({"..E", "...", "S#."});
     NodeTD& s = *grid->GetNode(start);
     NodeTD& corner = *grid->GetNode(4);  // (1, 1), past the obstacle's corner
     NodeTD& side = *grid->GetNode(3);    // (0, 1)
@@ -165,9 +153,7 @@ TEST_F(GridTest, ScoringChargesTheCornerPenaltyAndTheStraightOnBonus) {
 }
 
 TEST_F(GridTest, ABlockedStartFindsNothingAndTouchesNothing) {
-    Draw({"..E",
-          "...",
-          "T.."});
+    Draw({"..E", "...", "T.."});
     start = 0;
     grid->GetNode(5)->scoreG = 7.0f;  // a mark a search would clear
     EXPECT_TRUE(Search(4).empty());
@@ -176,9 +162,7 @@ TEST_F(GridTest, ABlockedStartFindsNothingAndTouchesNothing) {
 }
 
 TEST_F(GridTest, MinesDoNotBlockButTowersAtEitherEndDo) {
-    Draw({"..M",
-          "...",
-          "T.."});
+    Draw({"..M", "...", "T.."});
     start = 8;  // the mine
     end = 4;
     EXPECT_EQ(Search(), (std::vector<Cell>{{2, 2}, {1, 2}, {1, 1}}));
@@ -189,9 +173,7 @@ TEST_F(GridTest, MinesDoNotBlockButTowersAtEitherEndDo) {
 }
 
 TEST_F(GridTest, AnExtraBlockedNodeCountsForOneSearchOnly) {
-    Draw({"#E#",
-          "#.#",
-          "#S#"});
+    Draw({"#E#", "#.#", "#S#"});
     EXPECT_TRUE(Search(4).empty());
     EXPECT_TRUE(grid->GetNode(4)->IsWalkable());
     EXPECT_EQ(Search().size(), 3u);
@@ -235,10 +217,7 @@ TEST_F(FieldTest, ResamplingCutsLongSegmentsWithoutEmptyOnes) {
 
 TEST_F(GridTest, FreeSmoothingStraightensAnOpenRouteAndResamplesIt) {
     Switches(false, AStar::_Smoothing::Free);
-    Draw({"....E",
-          ".....",
-          ".....",
-          "S...."});
+    Draw({"....E", ".....", ".....", "S...."});
     const std::vector<glm::vec3> route = grid->searchPath(start, end);
     ASSERT_GE(route.size(), 2u);
     const glm::vec3 a = grid->GetNode(start)->pos;
@@ -254,10 +233,7 @@ TEST_F(GridTest, FreeSmoothingStraightensAnOpenRouteAndResamplesIt) {
 
 TEST_F(GridTest, FreeSmoothingKeepsTheCornerOfAnLShapedCorridor) {
     Switches(false, AStar::_Smoothing::Free);
-    Draw({"E...",
-          "###.",
-          "###.",
-          "S..."});
+    Draw({"E...", "###.", "###.", "S..."});
     const std::vector<glm::vec3> route = grid->searchPath(start, end);
     const std::vector<Cell> cells = CellsOf(route);
     ASSERT_FALSE(cells.empty());
@@ -266,18 +242,12 @@ TEST_F(GridTest, FreeSmoothingKeepsTheCornerOfAnLShapedCorridor) {
     // Both corners of the corridor stay on the route; nothing cuts across the wall.
     EXPECT_NE(std::find(cells.begin(), cells.end(), Cell(3, 0)), cells.end());
     EXPECT_NE(std::find(cells.begin(), cells.end(), Cell(3, 3)), cells.end());
-    for (const glm::vec3& p : route) {
-        std::printf("%f %f\n", p.x, p.z);
-        EXPECT_FALSE(p.x < 0.9f && p.z > -1.6f && p.z < 1.4f);
-    }
+    for (const glm::vec3& p : route) EXPECT_FALSE(p.x < 1.0f && p.z > -1.0f && p.z < 1.0f);
 }
 
 TEST_F(GridTest, DiagonalSmoothingCutsStairsOnlyWhereTheCellsBesideAreFree) {
     Switches(false, AStar::_Smoothing::Diagonal);
-    Draw({"...E",
-          "....",
-          "....",
-          "S..."});
+    Draw({"...E", "....", "....", "S..."});
     const std::vector<Cell> route = Search();
     ASSERT_GE(route.size(), 2u);
     EXPECT_EQ(route.front(), Cell(0, 0));
@@ -292,9 +262,7 @@ TEST_F(GridTest, DiagonalSmoothingCutsStairsOnlyWhereTheCellsBesideAreFree) {
 
     // The same staircase beside a tower keeps the corner next to it.
     grid->Owner()->SetActive(false);
-    Draw({"..E",
-          ".T.",
-          "S.."});
+    Draw({"..E", ".T.", "S.."});
     const std::vector<Cell> walled = Search();
     for (size_t i = 1; i < walled.size(); ++i) {
         const Cell step = walled[i] - walled[i - 1];

@@ -31,8 +31,8 @@ const FormatCase kFormatCases[] = {
 
 TEST_F(FieldTest, FormattingSnapsToWholeCellsAndKeepsOnlyTheYaw) {
     for (const FormatCase& c : kFormatCases) {
-        SCOPED_TRACE(testing::Message() << "scale " << c.worldScale.x << "x" << c.worldScale.y
-                                        << " grid " << c.grid);
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.worldScale.x << "x" << c.worldScale.y << " grid " << c.grid);
         BuildPlatform* platform = RawPlatform("P", glm::vec3(1, 0, 2), c.euler, c.worldScale);
         platform->Format(c.grid);
         const glm::vec3 euler = engine::EulerAngles(platform->GetRot());
@@ -72,7 +72,7 @@ TEST_F(FieldTest, APlatformFormatsOnceAndCountsItsParentsScale) {
 TEST_F(FieldTest, NodesRunRowByRowAcrossTheTurnedPlatform) {
     // Yaw 90 turns the platform's local x axis to -z and its local y axis to +x.
     BuildPlatform* platform = Platform(3, 2, glm::vec3(10, 0, 5), 90.0f);
-    const std::vector<glm::vec3> expected = {{9.5f, 0, 6}, {9.5f, 0, 5}, {9.5f, 0, 4},
+    const std::vector<glm::vec3> expected = {{9.5f, 0, 6},  {9.5f, 0, 5},  {9.5f, 0, 4},
                                              {10.5f, 0, 6}, {10.5f, 0, 5}, {10.5f, 0, 4}};
     ASSERT_EQ(platform->NodeCount(), 6);
     for (int id = 0; id < 6; ++id) {
@@ -90,11 +90,11 @@ struct TileCase {
 
 TEST_F(FieldTest, HitsSnapToTheCentreOfTheirCell) {
     const TileCase cases[] = {
-        {{2, 3}, 0.0f, {0.2f, 0, 0.2f}, {0.5f, 0, 0}},   // even columns sit half a cell over
+        {{2, 3}, 0.0f, {0.2f, 0, 0.2f}, {0.5f, 0, 0}},    // even columns sit half a cell over
         {{2, 3}, 0.0f, {-0.2f, 0, 0.6f}, {-0.5f, 0, 1}},  // odd rows are centred
         {{3, 3}, 0.0f, {1.4f, 0.3f, -1.2f}, {1, 0, -1}},
         {{4, 2}, 90.0f, {0.3f, 0, 1.2f}, {0.5f, 0, 1.5f}},  // local x runs along -z here
-        {{2, 2}, 0.0f, {0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}},  // (0.5 + 0.5) / 1 is whole
+        {{2, 2}, 0.0f, {0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}},   // (0.5 + 0.5) / 1 is whole
     };
     for (const TileCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cells.x << "x" << c.cells.y << " yaw " << c.yaw);
@@ -135,8 +135,8 @@ TEST_F(FieldTest, NeighboursFollowTheFixedCandidateOrder) {
         {1, 2, false, 0, {1, 0, 1}},
     };
     for (const NeighbourCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " diagonal "
-                                        << c.diagonal << " node " << c.id);
+        SCOPED_TRACE(testing::Message() << c.columns << "x" << c.rows << " diagonal " << c.diagonal
+                                        << " node " << c.id);
         AStar* switches = Switches(c.diagonal);
         BuildPlatform* platform = Platform(c.columns, c.rows);
         const NodeTD& node = *platform->GetNode(c.id);
@@ -168,10 +168,8 @@ struct CellCase {
 
 TEST_F(FieldTest, CollidersOnACellDecideWhatItIsFor) {
     const CellCase cases[] = {
-        {Vornex::GetLayerObstacle(), false, true},
-        {Vornex::GetLayerCreep(), false, true},
-        {Vornex::GetLayerTerrain(), true, false},
-        {Vornex::GetLayerTower(), true, false},
+        {Vornex::GetLayerObstacle(), false, true}, {Vornex::GetLayerCreep(), false, true},
+        {Vornex::GetLayerTerrain(), true, false},  {Vornex::GetLayerTower(), true, false},
         {Vornex::GetLayerNoBuild(), true, true},
     };
     for (const CellCase& c : cases) {

@@ -112,6 +112,8 @@ class FieldTest : public battle_testing::BattleTest {
     void UseShippedRoads() { engine::Assets::SetContentDir({}); }
     engine::SceneObject* ShowRoad(const std::string& asset) {
         const auto road = engine::Assets::Load<RoadData>(asset);
+        // As in the battle scene, which has a tower manager to format the platforms.
+        if (!TowerManager::instance) Manager(road->gridSize);
         engine::SceneObject* object = BuildRoad(World(), *road);
         object->SetActive(true);
         TowerManager::Init();

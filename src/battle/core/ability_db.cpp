@@ -39,5 +39,5 @@ void Ability_DB::SetRscIcon(const std::string& icon) {
 }
 
 void Ability_DB::Load(const engine::FieldReader& root) {
-    engine::LoadRecord(root, *this);
+    engine::LoadRecord(root, *this, &ResolveTemplateReference);
 }

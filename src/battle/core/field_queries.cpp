@@ -4,6 +4,7 @@
 
 #include "battle/core/unit.h"
 #include "battle/core/unit_roster.h"
+#include "battle/field/spawn_manager.h"
 #include "engine/core/world.h"
 
 namespace FieldQueries {
@@ -29,6 +30,11 @@ bool InGroup(const Unit& creep, UnitTargetGroup group) {
 }  // namespace
 
 std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group) {
+    // The spawner's live list is the battle's creep list; a field without a spawner (creeps
+    // placed by hand) falls back on the units that are on the field.
+    if (SpawnManager::instance) {
+        return SpawnManager::GetUnitsWithinRange(pos, range, static_cast<int>(group));
+    }
     std::vector<Unit*> found;
     engine::World* world = engine::World::Current();
     if (world == nullptr) return found;
@@ -51,7 +57,7 @@ std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range) {
 }
 
 bool IsBetweenWaves() {
-    return false;
+    return SpawnManager::IsBetweenWaves();
 }
 
 }  // namespace FieldQueries

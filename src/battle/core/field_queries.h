@@ -11,16 +11,16 @@ class Unit;
 enum class UnitTargetGroup { All = 0, Ground = 1, Air = 2 };
 
 // Who a unit can reach: the live creeps that the spawner keeps and the towers that the tower
-// manager has registered. Those two lists come with the battlefield; until the spawner and the
-// tower manager answer these questions themselves, the units on the field answer them, in the
-// order they came on (UnitRoster). Every answer is a new list.
+// manager has registered. The spawner answers for the creeps; until the tower manager answers
+// for the towers, the towers on the field answer, in the order they came on (UnitRoster). A
+// field without a spawner falls back on the creeps on the field. Every answer is a new list.
 namespace FieldQueries {
 
 // Live creeps strictly closer to `pos` than `range` plus their radius.
 std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group);
 // Built towers (previews excluded) strictly closer to `pos` than `range` plus their radius.
 std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range);
-// Whether the battle rests between waves; without a spawner it never does.
+// Whether the battle rests between waves (the spawner's answer); without a spawner it never does.
 bool IsBetweenWaves();
 
 }  // namespace FieldQueries

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "battle/ext/my_enemy_manager.h"
+#include "data/design_records.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -11,6 +15,13 @@ class MyGameControl : public engine::Component {
     ENGINE_COMPONENT(MyGameControl)
   public:
     static engine::Ref<MyGameControl> instance;
+
+    // The level being played; empty in the galaxy runs, which have no level record.
+    std::optional<CampainLevelInfo> _levelInfo;
+    engine::Ref<MyEnemyManager> _EnemyManager;
+    float LevelHP = 0.0f;  // the level's creep HP base
+    float LevelSH = 0.0f;  // the level's creep shield base
+    int TotalEnemyKill = 0;  // creeps killed in this battle
 
     // After 0.1 s of game time takes `NumRemo` lives off the cap (which clamps the lives); does
     // nothing when the battle has no life cap or `NumRemo` is 0. Leaving 0 lives does not end

@@ -37,12 +37,11 @@ engine::PhysicsWorld* PhysicsOf(const engine::SceneObject* object) {
 // Colliders on these layers never make a cell unwalkable: the platform itself, towers, the
 // ground, no-build areas and height probes.
 engine::LayerMask CellBlockingMask() {
-    return engine::kAllLayers &
-           ~(engine::LayerBit(Vornex::GetLayerPlatform()) |
-             engine::LayerBit(Vornex::GetLayerTower()) |
-             engine::LayerBit(Vornex::GetLayerTerrain()) |
-             engine::LayerBit(Vornex::GetLayerNoBuild()) |
-             engine::LayerBit(Vornex::GetLayerPlatformHeightOffset()));
+    return engine::kAllLayers & ~(engine::LayerBit(Vornex::GetLayerPlatform()) |
+                                  engine::LayerBit(Vornex::GetLayerTower()) |
+                                  engine::LayerBit(Vornex::GetLayerTerrain()) |
+                                  engine::LayerBit(Vornex::GetLayerNoBuild()) |
+                                  engine::LayerBit(Vornex::GetLayerPlatformHeightOffset()));
 }
 
 glm::vec3 ProbeHeight(engine::PhysicsWorld* physics, const glm::vec3& cell) {
@@ -144,8 +143,7 @@ class OpenSlots {
     std::deque<size_t> freed_;
 };
 
-bool RunSearch(NodeTD* startN, NodeTD* endN, size_t nodeCount,
-               const GridSearchSettings& settings) {
+bool RunSearch(NodeTD* startN, NodeTD* endN, size_t nodeCount, const GridSearchSettings& settings) {
     if (startN == endN) return true;
     OpenSlots open(nodeCount);
     NodeTD* current = startN;
@@ -224,8 +222,8 @@ bool WalkDiagonal(const NodeTD& from, const NodeTD& to, const glm::vec3& dir,
 bool AnyLineHits(engine::PhysicsWorld* physics, const glm::vec3& from, const glm::vec3& to,
                  float gridSize) {
     if (physics == nullptr) return false;
-    const engine::LayerMask mask = engine::LayerBit(Vornex::GetLayerTower()) |
-                                   engine::LayerBit(Vornex::GetLayerObstacle());
+    const engine::LayerMask mask =
+        engine::LayerBit(Vornex::GetLayerTower()) | engine::LayerBit(Vornex::GetLayerObstacle());
     const glm::vec3 d = engine::SafeNormalize(to - from);
     const glm::vec3 side = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), d) * gridSize * 0.45f;
     return physics->Linecast(from, to, mask) || physics->Linecast(from + side, to + side, mask) ||
@@ -299,7 +297,8 @@ std::vector<NodeTD> AStar::GenerateNode(const engine::SceneObject& platform, flo
     const int columns = std::max(1, WholeCells(extent.x, g));
     const int rows = std::max(1, WholeCells(extent.y, g));
     // The yaw frame: x along the platform's local x axis, z along its local y axis, y up.
-    const glm::quat yawFrame = engine::Euler(0.0f, engine::EulerAngles(platform.Rotation()).y, 0.0f);
+    const glm::quat yawFrame =
+        engine::Euler(0.0f, engine::EulerAngles(platform.Rotation()).y, 0.0f);
     const glm::vec3 corner = platform.TransformPoint(glm::vec3(-0.5f, -0.5f, 0.0f));
     engine::PhysicsWorld* physics = PhysicsOf(&platform);
 
@@ -331,8 +330,7 @@ float AStar::GetHorizontalDistance(const glm::vec3& p1, const glm::vec3& p2) {
     return std::sqrt(dx * dx + dz * dz);
 }
 
-NodeTD* AStar::GetNearestNode(const glm::vec3& point, std::vector<NodeTD>& graph,
-                              int searchMode) {
+NodeTD* AStar::GetNearestNode(const glm::vec3& point, std::vector<NodeTD>& graph, int searchMode) {
     if (searchMode < 0 || searchMode > 2) return nullptr;
     NodeTD* nearest = nullptr;
     float nearestDistance = 0.0f;

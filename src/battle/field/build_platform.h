@@ -24,7 +24,7 @@ class BuildPlatform : public engine::Component {
     ENGINE_COMPONENT(BuildPlatform)
   public:
     std::vector<int> unavailablePrefabIDList;  // tower types that may not be built here
-    glm::vec2 size{0.0f};  // cells along the local x and y axes, set by formatting
+    glm::vec2 size{0.0f};   // cells along the local x and y axes, set by formatting
     bool walkable = false;  // a path section crosses it; set by the sections themselves
     std::vector<engine::Ref<Path>> pathList;  // one entry per section on this platform
     engine::Ref<engine::SceneObject> thisT;

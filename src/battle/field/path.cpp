@@ -363,15 +363,17 @@ float Path::CalculateDistToEnd(float dist) const {
     const Path* path = this;
     size_t steps = 0;
     while (path != nullptr && path->hasValidDestination && steps++ <= GraphDepthLimit()) {
-        // The length to branch 0 even where the walk goes on along another branch.
-        const float own = path->CachedLength(0, false);
+        // Measured along the branch the walk takes: the length and the exit of branch 0 would
+        // count the way toward a next path that is not followed.
+        const int branch = std::max(path->nextShortestIdx, 0);
+        const float own = path->CachedLength(branch, false);
         if (path->IsEnd()) return dist + own;
         const Path* next = path->GetNextShortestPath();
         // A path may still reach an end while no chain qualifies for its next path (its only
         // open branch leads into a cut path, its open next paths are entered through a cut
         // branch): creeps cannot go on from it, so there is no distance to the end.
         if (next == nullptr) return kNoDestination;
-        dist += own + glm::distance(path->GetLastWP(0), next->GetFirstWP());
+        dist += own + glm::distance(path->GetLastWP(branch), next->GetFirstWP());
         path = next;
     }
     return kNoDestination;

@@ -100,8 +100,7 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
 }
 
 RoadPlatform ReadPlatform(const FieldReader& object) {
-    ExpectKeys(object,
-               {"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
+    ExpectKeys(object, {"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
     RoadPlatform platform;
     platform.name = object.String("name");
     platform.position = ReadVec3(object.Field("position"));
@@ -119,9 +118,9 @@ RoadPlatform ReadPlatform(const FieldReader& object) {
 }
 
 RoadPath ReadPath(const FieldReader& object) {
-    ExpectKeys(object, {"name", "waypoints", "next", "loop", "warpToStart", "dynamicOffset",
-                        "IsSetOffset", "fitPathToTerrain", "fitPath_stepSize",
-                        "fitPath_heightOffset"});
+    ExpectKeys(object,
+               {"name", "waypoints", "next", "loop", "warpToStart", "dynamicOffset", "IsSetOffset",
+                "fitPathToTerrain", "fitPath_stepSize", "fitPath_heightOffset"});
     RoadPath path;
     path.name = object.String("name");
     for (const FieldReader& waypoint : object.Array("waypoints")) {
@@ -182,9 +181,11 @@ void CheckRoad(const RoadData& road, const FieldReader& root) {
     for (size_t i = 0; i < road.platforms.size(); ++i) {
         const RoadPlatform& platform = road.platforms[i];
         if (platform.walkable != road.IsCrossed(platform.name)) {
-            root.Field("platforms").Element(i).Field("walkable").Fail(
-                platform.walkable ? "no path crosses this platform"
-                                  : "a path crosses this platform");
+            root.Field("platforms")
+                .Element(i)
+                .Field("walkable")
+                .Fail(platform.walkable ? "no path crosses this platform"
+                                        : "a path crosses this platform");
         }
     }
     // Depth-first over next paths; a path met again while still open closes a circle.
@@ -260,7 +261,8 @@ void AddObstacle(engine::World& world, engine::SceneObject* parent, const RoadSh
                                          Vornex::GetLayerObstacle(), shape);
     auto* picture = object->AddComponent<engine::ShapeRenderer>();
     picture->shape = shape.radius > 0.0f ? engine::ShapeKind::Circle : engine::ShapeKind::Square;
-    picture->size = shape.radius > 0.0f ? shape.radius * 2.0f : std::max(shape.size.x, shape.size.z);
+    picture->size =
+        shape.radius > 0.0f ? shape.radius * 2.0f : std::max(shape.size.x, shape.size.z);
     picture->color = engine::Color(0.45f, 0.32f, 0.25f, 1.0f);
     picture->showFacing = false;
 }
@@ -348,7 +350,8 @@ engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
         paths[data.name] = path;
     }
     for (const RoadPath& data : road.paths) {
-        for (const std::string& next : data.next) paths[data.name]->nextPath.emplace_back(paths[next]);
+        for (const std::string& next : data.next)
+            paths[data.name]->nextPath.emplace_back(paths[next]);
     }
     return root;
 }

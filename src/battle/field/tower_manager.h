@@ -15,7 +15,7 @@ class TowerManager : public engine::Component {
   public:
     static engine::Ref<TowerManager> instance;
 
-    float gridSize = 1.0f;  // edge of one grid cell in world units
+    float gridSize = 1.0f;                // edge of one grid cell in world units
     bool autoAdjustTextureToGrid = true;  // tile platform textures one tile per cell
 
     // The cell edge; 1 without a tower manager.
