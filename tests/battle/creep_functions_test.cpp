@@ -104,14 +104,13 @@ TEST_F(CreepFunctions, ACreepLeavingTheRangeLosesItsBuffAndALeavingSupportReleas
 }
 
 TEST_F(CreepFunctions, ArrivingCreepsLeaveTheirEffectsLinksAndTargetsBehind) {
-    Path* shortPath = MakePath("Short", {{0, 0, 20}, {0, 0, 20.5f}});
+    Path* shortPath = MakePath("Short", {{0, 0, 20}, {0, 0, 21.5f}});
     InitField();
     // A buffed creep arrives: its buff and the support creep's link to it are gone.
     UnitCreep* s = Standing(Supporter("S"), {0, 0, 20});
     UnitCreep* b = Start(CreepTemplate("B"), shortPath);
     SpawnManager::SubUnitSpawned(b);
     RunSeconds(0.06f);
-    printf("b z %f s z %f links %d eff %zu cd %f list %zu inr %zu hl %d\n", b->GetPos().z, s->GetPos().z, (int)Links(*s,*b), b->allEffectList.size(), s->cooldownSupport, SpawnManager::GetActiveUnitList().size(), SpawnManager::GetUnitsWithinRange(s, 2.0f, 0).size(), (int)s->HasLeft());
     ASSERT_TRUE(Boosted(*b));
     RunSeconds(0.5f);
     ASSERT_TRUE(b->HasLeft());
@@ -121,14 +120,15 @@ TEST_F(CreepFunctions, ArrivingCreepsLeaveTheirEffectsLinksAndTargetsBehind) {
     EXPECT_EQ(b->GetTarget(), nullptr);
 
     // A support creep that arrives releases the creeps it buffed.
-    UnitCreep* walker = Start(Supporter("Walker"), shortPath);
-    walker->SetSpeed(1.0f);
-    walker->Init(0, shortPath, -1, -1, true, false, -1.0f, nullptr, nullptr);
+    s->Destroyed(false, false);
+    UnitCreep* walkerPrefab = Supporter("Walker");
+    walkerPrefab->statsList[0].speed = 1.0f;
+    UnitCreep* walker = Start(walkerPrefab, shortPath);
     SpawnManager::SubUnitSpawned(walker);
     UnitCreep* near = Standing(Still("Near"), {0, 0, 21});
     RunSeconds(0.1f);
     ASSERT_TRUE(Boosted(*near));
-    RunSeconds(1.0f);
+    RunSeconds(2.0f);
     ASSERT_TRUE(walker->HasLeft());
     EXPECT_FALSE(Boosted(*near));
     EXPECT_TRUE(near->supportSrcList.empty());
@@ -137,7 +137,10 @@ TEST_F(CreepFunctions, ArrivingCreepsLeaveTheirEffectsLinksAndTargetsBehind) {
 TEST_F(CreepFunctions, AnArrivedCreepCannotBeKilledAnyMore) {
     Path* shortPath = MakePath("Short", {{0, 0, 20}, {0, 0, 20.2f}});
     InitField();
-    UnitCreep* c = Start(CreepTemplate("C", [](UnitCreep& u) { u.rscGainOnDestroyed = {5, 0}; }),
+    UnitCreep* c = Start(CreepTemplate("C",
+                                       [](UnitCreep& u) {
+                                           u.rscGainOnDestroyed = {5, 0};
+                                       }),
                          shortPath);
     SpawnManager::SubUnitSpawned(c);
     const std::vector<int> before = RscManager::GetResourceList();
@@ -151,12 +154,13 @@ TEST_F(CreepFunctions, AnArrivedCreepCannotBeKilledAnyMore) {
 
 TEST_F(CreepFunctions, DeathPaysCountsAndReleasesSubCreepsOfHalfStrength) {
     UnitCreep* sub = Still("Sub");
-    UnitCreep* c = Standing(CreepTemplate("C", [&](UnitCreep& u) {
-                                u.statsList[0].speed = 0.0f;
-                                u.rscGainOnDestroyed = {5, 7};
-                                u.spawnOnDestroyed = sub;
-                                u.sodCount = 2;
-                            }),
+    UnitCreep* c = Standing(CreepTemplate("C",
+                                          [&](UnitCreep& u) {
+                                              u.statsList[0].speed = 0.0f;
+                                              u.rscGainOnDestroyed = {5, 7};
+                                              u.spawnOnDestroyed = sub;
+                                              u.sodCount = 2;
+                                          }),
                             {0, 0, 10});
     const std::vector<int> before = RscManager::GetResourceList();
     c->Destroyed(true, true);
@@ -192,12 +196,13 @@ TEST_F(CreepFunctions, ASpawnerReleasesOneSubCreepEveryInterval) {
     const Case cases[] = {{1, true, {0, 1, 2}}, {0, true, {0, 0, 0}}, {1, false, {0, 0, 0}}};
     for (const Case& c : cases) {
         UnitCreep* sub = Still("Sub");
-        UnitCreep* spawner = Standing(CreepTemplate("Spawner", [&](UnitCreep& u) {
-                                          u.isSpawner = true;
-                                          u.statsList[0].speed = 0.0f;
-                                          u.spawnerCount = c.count;
-                                          if (c.withPrefab) u.spawnerPrefab = sub;
-                                      }),
+        UnitCreep* spawner = Standing(CreepTemplate("Spawner",
+                                                    [&](UnitCreep& u) {
+                                                        u.isSpawner = true;
+                                                        u.statsList[0].speed = 0.0f;
+                                                        u.spawnerCount = c.count;
+                                                        if (c.withPrefab) u.spawnerPrefab = sub;
+                                                    }),
                                       {0, 0, 10});
         std::vector<size_t> released;
         for (float t : {4.9f, 0.2f, 5.0f}) {
@@ -219,13 +224,14 @@ TEST_F(CreepFunctions, SubUnitOverridesBelowZeroKeepTheTemplatesOwnValues) {
         u.statsList[0].speed = 0.0f;
         u.rscGainOnDestroyed = {1, 1};
     });
-    UnitCreep* c = Standing(CreepTemplate("C", [&](UnitCreep& u) {
-                                u.statsList[0].speed = 0.0f;
-                                u.rscGainOnDestroyed = {4, 6};
-                                u.spawnOnDestroyed = sub;
-                                u.sodOverride.mulHP = -1.0f;
-                                u.sodOverride.mulRsc = -1.0f;
-                            }),
+    UnitCreep* c = Standing(CreepTemplate("C",
+                                          [&](UnitCreep& u) {
+                                              u.statsList[0].speed = 0.0f;
+                                              u.rscGainOnDestroyed = {4, 6};
+                                              u.spawnOnDestroyed = sub;
+                                              u.sodOverride.mulHP = -1.0f;
+                                              u.sodOverride.mulRsc = -1.0f;
+                                          }),
                             {0, 0, 10});
     c->Destroyed(true, true);
     ASSERT_EQ(SpawnManager::GetActiveUnitList().size(), 1u);

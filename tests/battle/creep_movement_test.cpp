@@ -34,16 +34,17 @@ TEST_F(SpawnTest, TheReachTestUsesTheDistanceBeforeTheStep) {
         bool switches;
     };
     const Case cases[] = {
-        {1.0f, 25.0f, false},   // step 0.5: exactly half the distance is not enough
-        {0.99f, 25.0f, true},   // more than half switches in the same step
+        {1.0f, 25.0f, false},  // step 0.5: exactly half the distance is not enough
+        {0.99f, 25.0f, true},  // more than half switches in the same step
         {3.0f, 25.0f, false},
-        {0.5f, 0.0f, false},    // a creep that does not move never switches
+        {0.5f, 0.0f, false},  // a creep that does not move never switches
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gap);
         Path* path = MakePath("P", {{0, 0, 0}, {0, 0, c.gap}, {0, 0, c.gap + 10.0f}});
         InitField();
-        UnitCreep* prefab = CreepTemplate("C", [&](UnitCreep& u) { u.statsList[0].speed = c.speed; });
+        UnitCreep* prefab =
+            CreepTemplate("C", [&](UnitCreep& u) { u.statsList[0].speed = c.speed; });
         UnitCreep* creep = Start(prefab, path);
         // The first step reaches the start point, on which the creep stands.
         World().RunFrames(1, kFrame);
@@ -71,7 +72,7 @@ TEST_F(SpawnTest, ASharedPointBetweenChainedPathsIsWalkedOnce) {
     };
     const Case cases[] = {
         {2.0f, {0.0f, 2.0f, 4.0f}},
-        {2.04f, {0.0f, 2.0f, 4.0f}},        // within 0.05: the same point
+        {2.04f, {0.0f, 2.0f, 4.0f}},         // within 0.05: the same point
         {2.06f, {0.0f, 2.0f, 2.06f, 4.0f}},  // 0.06 apart: both are walked
     };
     for (const Case& c : cases) {
@@ -104,7 +105,7 @@ TEST_F(SpawnTest, TheLaneOffsetWidensAtCornersAndVanishesAtAReversal) {
     };
     const float off = 0.5f;
     const Case cases[] = {
-        {{0, 0, 10}, {-off, 0, 0}},  // straight: the lane distance itself
+        {{0, 0, 10}, {-off, 0, 0}},   // straight: the lane distance itself
         {{5, 0, 5}, {-off, 0, off}},  // right angle: 1.4142 x along the bisector's normal
         {{0, 0, 0}, {0, 0, 0}},       // full reversal: no bisector, no offset
     };
@@ -210,8 +211,11 @@ TEST_F(SpawnTest, HeadingsMapToTheirDirections) {
         glm::vec3 leg;
         float angle;
     };
-    const Case cases[] = {{{0, 0, 1}, 0.0f}, {{1, 0, 0}, 90.0f}, {{0, 0, -1}, 180.0f},
-                          {{-1, 0, 0}, 270.0f}, {{0, 0, 0}, 0.0f}};
+    const Case cases[] = {{{0, 0, 1}, 0.0f},
+                          {{1, 0, 0}, 90.0f},
+                          {{0, 0, -1}, 180.0f},
+                          {{-1, 0, 0}, 270.0f},
+                          {{0, 0, 0}, 0.0f}};
     for (const Case& c : cases) {
         creep->lastTargetPos = glm::vec3(2, 0, 2);
         creep->targetPos = creep->lastTargetPos + c.leg;

@@ -40,9 +40,7 @@ Wave WaveOf(std::vector<SubWave> groups, float timeToNext = 5.0f) {
 
 class SpawnWaves : public SpawnTest {
   protected:
-    void Field(float length = 100.0f) {
-        path = MakePath("P", {{0, 0, 0}, {0, 0, length}});
-    }
+    void Field(float length = 100.0f) { path = MakePath("P", {{0, 0, 0}, {0, 0, length}}); }
     SpawnManager* Manager(std::vector<Wave> waves, SpawnManager::_SpawnCDType mode,
                           bool skippable = true) {
         SpawnManager* m = Spawner([&](SpawnManager& s) {
@@ -62,9 +60,9 @@ class SpawnWaves : public SpawnTest {
 TEST_F(SpawnWaves, GroupsStartOnTheirDelaysAndKeepTheirSpacing) {
     Field();
     UnitCreep* prefab = CreepTemplate("C");
-    SpawnManager* m = Manager({WaveOf({Group(prefab, 2, 0.0f), Group(prefab, 2, 1.0f),
-                                       Group(prefab, 2, 3.0f)})},
-                              SpawnManager::_SpawnCDType::Spawned);
+    SpawnManager* m =
+        Manager({WaveOf({Group(prefab, 2, 0.0f), Group(prefab, 2, 1.0f), Group(prefab, 2, 3.0f)})},
+                SpawnManager::_SpawnCDType::Spawned);
     const double start = World().Clock().gameTime;
     SpawnManager::Spawn();
     EXPECT_TRUE(GameControl::HasGameStarted());
@@ -141,9 +139,9 @@ TEST_F(SpawnWaves, ClearedModeWaitsForTheLastCreepAndHonoursSkippable) {
 TEST_F(SpawnWaves, NoneModeRestsBetweenWavesOnlyWithoutLiveCreeps) {
     Field();
     UnitCreep* prefab = CreepTemplate("C");
-    SpawnManager* m = Manager({WaveOf({Group(prefab, 1)}), WaveOf({Group(prefab, 1)}),
-                               WaveOf({Group(prefab, 1)})},
-                              SpawnManager::_SpawnCDType::None);
+    SpawnManager* m = Manager(
+        {WaveOf({Group(prefab, 1)}), WaveOf({Group(prefab, 1)}), WaveOf({Group(prefab, 1)})},
+        SpawnManager::_SpawnCDType::None);
     EXPECT_TRUE(SpawnManager::IsBetweenWaves());
     EXPECT_TRUE(FieldQueries::IsBetweenWaves());
     SpawnManager::Spawn();
@@ -210,8 +208,8 @@ TEST_F(SpawnWaves, CreepsAtTheEndCostLivesAndTheBattleIsLostAtZero) {
     Field(2.0f);
     UnitCreep* prefab = CreepTemplate("C", [](UnitCreep& c) { c.lifeLostOnDestination = 4; });
     control->life = 10;
-    SpawnManager* m = Manager({WaveOf({Group(prefab, 3, 0.0f, 0.2f)})},
-                              SpawnManager::_SpawnCDType::Spawned);
+    SpawnManager* m =
+        Manager({WaveOf({Group(prefab, 3, 0.0f, 0.2f)})}, SpawnManager::_SpawnCDType::Spawned);
     SpawnManager::Spawn();
     RunSeconds(3.0f);
     EXPECT_EQ(GameControl::GetLife(), 0);
@@ -234,10 +232,8 @@ TEST_F(SpawnWaves, StrengthIsScaledOrReplacedBySubWaveValues) {
     const auto Mul = SubWave::_OverrideType::Multiplier;
     const auto Ovr = SubWave::_OverrideType::Override;
     const Case cases[] = {
-        {Mul, 2.5f, 100.0f, true, {2, 5, 9}, {6, 5}},
-        {Mul, 0.0f, 40.0f, false, {}, {3, 1}},
-        {Mul, -1.0f, 40.0f, false, {}, {3, 1}},
-        {Ovr, 250.0f, 250.0f, true, {7, 8}, {7, 8}},
+        {Mul, 2.5f, 100.0f, true, {2, 5, 9}, {6, 5}}, {Mul, 0.0f, 40.0f, false, {}, {3, 1}},
+        {Mul, -1.0f, 40.0f, false, {}, {3, 1}},       {Ovr, 250.0f, 250.0f, true, {7, 8}, {7, 8}},
         {Ovr, -1.0f, 40.0f, false, {7, 8}, {3, 1}},
     };
     UnitCreep* prefab = CreepTemplate("C", [](UnitCreep& c) { c.rscGainOnDestroyed = {3, 1}; });

@@ -47,12 +47,10 @@ TEST_F(SpawnTest, WeightedChoicesSkipWeightsOfZeroOrLess) {
         int index;
     };
     const Case cases[] = {
-        {{1, 1, 2}, 0.0f, 0},
-        {{1, 1, 2}, 0.3f, 1},   // r = 1.2
-        {{1, 1, 2}, 0.6f, 2},
-        {{1, 1, 2}, 1.0f, 0},   // r equal to the total gives the first
-        {{0, 3}, 0.0f, 1},      // a weight of 0 is never chosen
-        {{-2, 1, 0}, 1.0f, 1},  // nor a negative one, not even at the top
+        {{1, 1, 2}, 0.0f, 0},  {{1, 1, 2}, 0.3f, 1},  // r = 1.2
+        {{1, 1, 2}, 0.6f, 2},  {{1, 1, 2}, 1.0f, 0},  // r equal to the total gives the first
+        {{0, 3}, 0.0f, 1},                            // a weight of 0 is never chosen
+        {{-2, 1, 0}, 1.0f, 1},                        // nor a negative one, not even at the top
         {{-2, 4}, 0.1f, 1},
     };
     for (const Case& c : cases) {
@@ -162,10 +160,10 @@ TEST_F(WaveGen, CountsAreBoundByTotalAndPaths) {
         size_t groups;
     };
     const Case cases[] = {
-        {0, 1, true, 1},    // at least one creep
-        {2, 5, false, 2},   // no more groups than creeps
-        {10, 5, true, 3},   // no more groups than the three spawn paths
-        {10, 0, true, 0},   // no group at all
+        {0, 1, true, 1},   // at least one creep
+        {2, 5, false, 2},  // no more groups than creeps
+        {10, 5, true, 3},  // no more groups than the three spawn paths
+        {10, 0, true, 0},  // no group at all
     };
     for (const Case& c : cases) {
         gen.attTotalUnitCount = Att(c.total, 0);

@@ -7,8 +7,8 @@
 #include <glm/vec3.hpp>
 
 #include "battle/core/unit.h"
-#include "battle/field/path.h"
 #include "battle/core/visual_object.h"
+#include "battle/field/path.h"
 #include "engine/core/ref.h"
 
 // A creep: started on a path by whoever takes it from the pool, it walks the sections of its
@@ -46,8 +46,8 @@ class UnitCreep : public Unit {
     bool IsCosmosCreep = false;
     int waveIdx = 0;
     engine::Ref<Path> path;  // none after arrival
-    int wpIdx = 0;     // section index on the path
-    int subWpIdx = 0;  // index of the point walked to in the section
+    int wpIdx = 0;           // section index on the path
+    int subWpIdx = 0;        // index of the point walked to in the section
     bool flying = false;
     bool faceTravelingDir = true;
     bool snapToDir = true;
@@ -88,8 +88,8 @@ class UnitCreep : public Unit {
     std::vector<glm::vec3> subPath;  // the points of the current section, the creep's own copy
     float currentSpeed = 0.0f;
     std::vector<engine::Ref<Path>> prevPathList;  // oldest first
-    glm::vec3 lastTargetPos{0.0f};  // the point last reached
-    glm::vec3 targetPos{0.0f};      // the point walked to now
+    glm::vec3 lastTargetPos{0.0f};                // the point last reached
+    glm::vec3 targetPos{0.0f};                    // the point walked to now
     glm::vec3 lastPathOffsetV{0.0f};
     float speedMultiplier = 1.0f;  // 0 while the creep halts to attack
     engine::Ref<UnitCreep> spawnerPrefab;

@@ -19,8 +19,8 @@ class MyGameControl : public engine::Component {
     // The level being played; empty in the galaxy runs, which have no level record.
     std::optional<CampainLevelInfo> _levelInfo;
     engine::Ref<MyEnemyManager> _EnemyManager;
-    float LevelHP = 0.0f;  // the level's creep HP base
-    float LevelSH = 0.0f;  // the level's creep shield base
+    float LevelHP = 0.0f;    // the level's creep HP base
+    float LevelSH = 0.0f;    // the level's creep shield base
     int TotalEnemyKill = 0;  // creeps killed in this battle
 
     // After 0.1 s of game time takes `NumRemo` lives off the cap (which clamps the lives); does

@@ -32,7 +32,8 @@ float GenItem::GetSpeed(int waveIdx) const {
 std::vector<int> GenItem::GetRscGain(int waveIdx) const {
     std::vector<int> gains;
     gains.reserve(attRscGain.size());
-    for (const GenAttribute& att : attRscGain) gains.push_back(std::max(0, att.GetValueInt(waveIdx)));
+    for (const GenAttribute& att : attRscGain)
+        gains.push_back(std::max(0, att.GetValueInt(waveIdx)));
     return gains;
 }
 

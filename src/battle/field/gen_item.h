@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "battle/field/gen_attribute.h"
 #include "battle/core/unit_creep.h"
+#include "battle/field/gen_attribute.h"
 #include "engine/core/fields.h"
 #include "engine/core/ref.h"
 

@@ -65,7 +65,8 @@ bool SpawnGenerator::BossWaveFor(int waveIdx, Wave& wave) {
     if (control == nullptr || !control->_levelInfo) return false;
     const CampainLevelInfo& level = *control->_levelInfo;
     if (level.IsBoss && (waveIdx == 14 || waveIdx == 19)) {
-        wave = waveIdx == 14 ? CreateBossWave(14, 1, 3.0f, true) : CreateBossWave(19, 2, 5.0f, true);
+        wave =
+            waveIdx == 14 ? CreateBossWave(14, 1, 3.0f, true) : CreateBossWave(19, 2, 5.0f, true);
         return true;
     }
     if (level.IsMidBoss && waveIdx == 9) {
@@ -73,8 +74,8 @@ bool SpawnGenerator::BossWaveFor(int waveIdx, Wave& wave) {
         return true;
     }
     if (!level.IsBoss && level.IsMidBoss && (waveIdx == 14 || waveIdx == 19)) {
-        wave = waveIdx == 14 ? CreateBossWave(14, 2, 5.0f, false)
-                             : CreateBossWave(19, 3, 5.0f, false);
+        wave =
+            waveIdx == 14 ? CreateBossWave(14, 2, 5.0f, false) : CreateBossWave(19, 3, 5.0f, false);
         return true;
     }
     return false;
@@ -87,12 +88,13 @@ Wave SpawnGenerator::CreateBossWave(int waveIdx, int SpawnNum, float SpacingTime
     MyGameControl* control = MyGameControl::instance.Get();
     if (control != nullptr) {
         const MyEnemyManager* enemies = control->_EnemyManager.Get();
-        const int id = control->_levelInfo ? (IsBoss ? control->_levelInfo->BossID
-                                                     : control->_levelInfo->MidBossID)
-                                           : -1;
+        const int id = control->_levelInfo
+                           ? (IsBoss ? control->_levelInfo->BossID : control->_levelInfo->MidBossID)
+                           : -1;
         if (enemies != nullptr) {
             const auto& list = IsBoss ? enemies->AllBoss : enemies->AllMidBoss;
-            if (id >= 0 && id < static_cast<int>(list.size())) sub.prefab = list[static_cast<size_t>(id)];
+            if (id >= 0 && id < static_cast<int>(list.size()))
+                sub.prefab = list[static_cast<size_t>(id)];
         }
         const float w = static_cast<float>(waveIdx);
         sub.HP = control->LevelHP + control->LevelHP * 0.5f * w;

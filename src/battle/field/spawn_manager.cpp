@@ -125,7 +125,8 @@ std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
 }
 
 void SpawnManager::AddActiveUnit(Unit* unit) {
-    if (SpawnManager* m = Live(); m != nullptr && unit != nullptr) m->activeUnitList.emplace_back(unit);
+    if (SpawnManager* m = Live(); m != nullptr && unit != nullptr)
+        m->activeUnitList.emplace_back(unit);
 }
 
 void SpawnManager::RemoveActiveUnit(Unit* unit) {
@@ -143,8 +144,7 @@ bool SpawnManager::IsBetweenWaves() {
            m->activeUnitList.empty();
 }
 
-std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* unit, float range,
-                                                     int tgtGroup) {
+std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* unit, float range, int tgtGroup) {
     if (unit == nullptr) return {};
     return GetUnitsWithinRange(unit->GetPos(), range, tgtGroup);
 }
@@ -160,7 +160,8 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float
         if (creep == nullptr) continue;
         if (group == UnitTargetGroup::Ground && creep->IsFlying()) continue;
         if (group == UnitTargetGroup::Air && !creep->IsFlying()) continue;
-        if (glm::distance(creep->GetPos(), pos) < range + creep->GetRadius()) found.push_back(creep);
+        if (glm::distance(creep->GetPos(), pos) < range + creep->GetRadius())
+            found.push_back(creep);
     }
     return found;
 }
@@ -303,7 +304,8 @@ void SpawnManager::ApplyStrength(UnitCreep& creep, const SubWave& sub) const {
         return;
     }
     std::vector<int> gains(std::min(creep.rscGainOnDestroyed.size(), sub.rscGain.size()));
-    for (size_t i = 0; i < gains.size(); ++i) gains[i] = creep.rscGainOnDestroyed[i] * sub.rscGain[i];
+    for (size_t i = 0; i < gains.size(); ++i)
+        gains[i] = creep.rscGainOnDestroyed[i] * sub.rscGain[i];
     creep.SetRscGainOnDestroy(gains);
 }
 
@@ -314,8 +316,8 @@ UnitCreep* SpawnManager::SpawnUnit(UnitCreep* prefab, int waveIdx, Path* path,
         engine::Log::Warning("No spawn path for sub-wave");
         return nullptr;
     }
-    engine::SceneObject* obj = ObjectPoolManager::Spawn(
-        prefab->Owner(), path->GetSpawnPoint(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
+    engine::SceneObject* obj = ObjectPoolManager::Spawn(prefab->Owner(), path->GetSpawnPoint(),
+                                                        glm::quat(1.0f, 0.0f, 0.0f, 0.0f), -1.0f);
     if (obj == nullptr) return nullptr;
     UnitCreep* creep = obj->GetComponent<UnitCreep>();
     if (creep == nullptr) return nullptr;

@@ -17,9 +17,9 @@ struct SubWave {
     engine::Ref<UnitCreep> prefab;  // none: the group is skipped
     float delay = 0.0f;             // seconds from the start of the wave to the first creep
     int spawnCount = 1;
-    float spacing = 0.5f;     // seconds between two creeps
-    engine::Ref<Path> path;   // none: a spawn path is drawn when the group starts
-    float HP = -1.0f;         // 0 or less keeps the creep's own
+    float spacing = 0.5f;    // seconds between two creeps
+    engine::Ref<Path> path;  // none: a spawn path is drawn when the group starts
+    float HP = -1.0f;        // 0 or less keeps the creep's own
     float SH = -1.0f;
     float speed = -1.0f;
     bool overrideRscGain = false;

@@ -4,8 +4,8 @@
 #include "battle/core/game_control.h"
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
-#include "battle/field/path.h"
 #include "battle/core/unit_creep.h"
+#include "battle/field/path.h"
 
 void SubWave::Visit(engine::FieldVisitor& v) {
     using engine::Field;
