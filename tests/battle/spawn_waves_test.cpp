@@ -175,7 +175,9 @@ TEST_F(SpawnWaves, TheBattleIsWonWhenTheLastCreepOfTheFinalWaveGoes) {
     ASSERT_EQ(m->currentWaveIdx, 1);
     RunSeconds(1.0f);
     // The final wave's creeps die first; an earlier creep is still alive.
-    for (const auto& ref : SpawnManager::GetActiveUnitList()) {
+    // A dying creep leaves the live list, so the test walks a copy.
+    const auto live = SpawnManager::GetActiveUnitList();
+    for (const auto& ref : live) {
         UnitCreep* creep = ref->GetCreep();
         if (creep->waveIdx == 1) creep->Destroyed(true, true);
     }
