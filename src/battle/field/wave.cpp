@@ -23,11 +23,12 @@ void SubWave::Visit(engine::FieldVisitor& v) {
 
 void Wave::Cleared() {
     cleared = true;
-    GameControl::GainLife(lifeGainOnCleared);
+    GameControl::GainLife(PerkManager::GetLifeGainOnWaveCleared(lifeGainOnCleared));
     std::vector<float> gains = rscGainOnCleared;
     RscManager::GainRsc(gains, RscManager::_GainType::WaveCleared);
     PerkManager::GainRsc(perkRscGainOnCleared);
-    AbilityManager::GainRsc(abilityRscGainOnCleared);
+    AbilityManager::GainRsc(PerkManager::GetAbRscGainOnWaveCleared(abilityRscGainOnCleared));
+    PerkManager::WaveCleared(waveIdx + 1);
 }
 
 float Wave::GetSpawnDuration() const {
