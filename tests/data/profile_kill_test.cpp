@@ -1,11 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <string>
@@ -15,8 +10,7 @@
 #include "data/my_user_data.h"
 #include "data_test_support.h"
 #include "engine/services/save_store.h"
-
-extern char** environ;
+#include "support/kill_trial.h"
 
 namespace {
 
@@ -63,80 +57,15 @@ TEST(ProfileKillTrial, DISABLED_SaverChild) {
     }
 }
 
-struct TrialResult {
-    int lastReported = 0;
-    int reports = 0;
-    bool killedBySignal = false;
-    double microsPerSave = 0;
-};
-
-bool ReadReport(int fd, TrialResult& result) {
-    pollfd poller{fd, POLLIN, 0};
-    if (poll(&poller, 1, 30'000) <= 0) return false;
-    int counter = 0;
-    if (read(fd, &counter, sizeof counter) != static_cast<ssize_t>(sizeof counter)) return false;
-    result.lastReported = counter;
-    ++result.reports;
-    return true;
-}
+using test_support::KillTrialResult;
 
 // Lets the saver finish `reportsBeforeKill` saves, waits `extraMicros` so that the kill lands
 // inside the next save, and kills it with SIGKILL.
-TrialResult RunSaver(const std::filesystem::path& db, int reportsBeforeKill, int extraMicros) {
-    TrialResult result;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        ADD_FAILURE() << "pipe2 failed";
-        return result;
-    }
-    // Everything the child needs is made before fork: only async-signal-safe calls after it.
-    std::vector<std::string> args = {"/proc/self/exe",
-                                     "--gtest_filter=ProfileKillTrial.DISABLED_SaverChild",
-                                     "--gtest_also_run_disabled_tests"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kDbVariable) + "=" + db.string());
-    env.push_back(std::string(kFdVariable) + "=" + std::to_string(kReportFd));
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], kReportFd);
-        if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
-        execve("/proc/self/exe", argv.data(), envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    if (devNull >= 0) close(devNull);
-    if (pid < 0) {
-        close(fds[0]);
-        ADD_FAILURE() << "fork failed";
-        return result;
-    }
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point firstReport;
-    while (result.reports < reportsBeforeKill && ReadReport(fds[0], result)) {
-        if (result.reports == 1) firstReport = Clock::now();
-    }
-    if (result.reports > 1) {
-        result.microsPerSave =
-            std::chrono::duration<double, std::micro>(Clock::now() - firstReport).count() /
-            (result.reports - 1);
-    }
-    if (extraMicros > 0) usleep(static_cast<useconds_t>(extraMicros));
-    kill(pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.killedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    while (ReadReport(fds[0], result)) {
-    }
-    close(fds[0]);
-    return result;
+KillTrialResult RunSaver(const std::filesystem::path& db, int reportsBeforeKill, int extraMicros) {
+    return test_support::RunKillTrial("ProfileKillTrial.DISABLED_SaverChild",
+                                      {std::string(kDbVariable) + "=" + db.string(),
+                                       std::string(kFdVariable) + "=" + std::to_string(kReportFd)},
+                                      kReportFd, reportsBeforeKill, extraMicros);
 }
 
 class ProfileKillTest : public data_testing::DataTest {};
@@ -144,7 +73,7 @@ class ProfileKillTest : public data_testing::DataTest {};
 TEST_F(ProfileKillTest, AKillInTheMiddleOfASaveLoopNeverLeavesAnUnreadableProfile) {
     const std::filesystem::path dir = data_testing::UniqueTempDir();
     const std::filesystem::path db = dir / "save.db";
-    const double microsPerSave = RunSaver(db, 4, 0).microsPerSave;
+    const double microsPerSave = RunSaver(db, 4, 0).microsPerReport;
     ASSERT_GT(microsPerSave, 0.0);
 
     constexpr int kTrials = 8;
@@ -154,7 +83,7 @@ TEST_F(ProfileKillTest, AKillInTheMiddleOfASaveLoopNeverLeavesAnUnreadableProfil
         const int extraMicros = static_cast<int>(microsPerSave * i / kTrials);
         SCOPED_TRACE("kill after " + std::to_string(reports) + " saves + " +
                      std::to_string(extraMicros) + " us");
-        const TrialResult result = RunSaver(db, reports, extraMicros);
+        const KillTrialResult result = RunSaver(db, reports, extraMicros);
         ASSERT_TRUE(result.killedBySignal) << "the saver ended before it was killed";
 
         engine::Services::SetStore(engine::SaveStore::Open(db));

@@ -1,12 +1,7 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -15,8 +10,7 @@
 
 #include "engine/services/save_store.h"
 #include "services_test_util.h"
-
-extern char** environ;
+#include "support/kill_trial.h"
 
 namespace engine {
 namespace {
@@ -83,103 +77,25 @@ std::string FrameMismatch(const nlohmann::json& record, const std::string& paddi
     return {};
 }
 
-struct TrialResult {
-    int lastReported = 0;
-    int reports = 0;
-    bool killedBySignal = false;
-    // Average time the writer took per committed frame, to spread the kill points.
-    double microsPerCommit = 0;
-};
+using test_support::KillTrialResult;
 
-class KillTrial {
-  public:
-    explicit KillTrial(std::filesystem::path db) : db_(std::move(db)) {}
-
-    // Lets the writer commit `reportsBeforeKill` more counters, waits `extraMicros` so the kill
-    // lands somewhere inside the next write, and kills it with SIGKILL.
-    TrialResult Run(int reportsBeforeKill, int extraMicros) {
-        TrialResult result;
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            ADD_FAILURE() << "pipe2 failed";
-            return result;
-        }
-        // Everything the child needs is made before fork: only async-signal-safe calls after.
-        std::vector<std::string> args = {"/proc/self/exe",
-                                         "--gtest_filter=SaveStoreKillTrial.DISABLED_WriterChild",
-                                         "--gtest_also_run_disabled_tests"};
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back(std::string(kDbVariable) + "=" + db_.string());
-        env.push_back(std::string(kFdVariable) + "=" + std::to_string(kReportFd));
-        std::vector<char*> argv, envp;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], kReportFd);  // the copy is not close-on-exec
-            if (devNull >= 0) dup2(devNull, STDOUT_FILENO);
-            execve("/proc/self/exe", argv.data(), envp.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        if (devNull >= 0) close(devNull);
-        if (pid < 0) {
-            close(fds[0]);
-            ADD_FAILURE() << "fork failed";
-            return result;
-        }
-
-        using Clock = std::chrono::steady_clock;
-        Clock::time_point firstReport;
-        while (result.reports < reportsBeforeKill && ReadReport(fds[0], result)) {
-            if (result.reports == 1) firstReport = Clock::now();
-        }
-        if (result.reports > 1) {
-            result.microsPerCommit =
-                std::chrono::duration<double, std::micro>(Clock::now() - firstReport).count() /
-                (result.reports - 1);
-        }
-        if (extraMicros > 0) usleep(static_cast<useconds_t>(extraMicros));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.killedBySignal = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        // Reports written between the last read and the kill are still in the pipe.
-        while (ReadReport(fds[0], result)) {
-        }
-        close(fds[0]);
-        return result;
-    }
-
-  private:
-    static bool ReadReport(int fd, TrialResult& result) {
-        pollfd poller{fd, POLLIN, 0};
-        if (poll(&poller, 1, 30'000) <= 0) return false;  // a stuck writer fails the trial
-        int counter = 0;
-        const ssize_t got = read(fd, &counter, sizeof counter);
-        if (got != static_cast<ssize_t>(sizeof counter)) return false;
-        result.lastReported = counter;
-        ++result.reports;
-        return true;
-    }
-
-    std::filesystem::path db_;
-};
+// Lets the writer commit `reportsBeforeKill` more counters, waits `extraMicros` so the kill
+// lands somewhere inside the next write, and kills it with SIGKILL.
+KillTrialResult RunWriter(const std::filesystem::path& db, int reportsBeforeKill, int extraMicros) {
+    return test_support::RunKillTrial("SaveStoreKillTrial.DISABLED_WriterChild",
+                                      {std::string(kDbVariable) + "=" + db.string(),
+                                       std::string(kFdVariable) + "=" + std::to_string(kReportFd)},
+                                      kReportFd, reportsBeforeKill, extraMicros);
+}
 
 using SaveStoreKillTest = testing::ServicesTest;
 
 TEST_F(SaveStoreKillTest, AKilledWriterNeverLosesOrTearsACommittedValue) {
     const std::filesystem::path db = Dir() / "save.db";
-    KillTrial trial(db);
     // The first trial measures how long a frame's commit takes; the later kills are spread over
     // that time so that they land in every phase of a write (record text, pages, log, sync).
     constexpr int kTrials = 8;
-    double microsPerCommit = trial.Run(4, 0).microsPerCommit;
+    double microsPerCommit = RunWriter(db, 4, 0).microsPerReport;
     ASSERT_GT(microsPerCommit, 0.0);
 
     int previousCounter = 0;
@@ -188,7 +104,7 @@ TEST_F(SaveStoreKillTest, AKilledWriterNeverLosesOrTearsACommittedValue) {
         const int extraMicros = static_cast<int>(microsPerCommit * i / kTrials);
         SCOPED_TRACE("kill after " + std::to_string(reports) + " reports + " +
                      std::to_string(extraMicros) + " us");
-        const TrialResult result = trial.Run(reports, extraMicros);
+        const KillTrialResult result = RunWriter(db, reports, extraMicros);
         ASSERT_TRUE(result.killedBySignal) << "the writer ended before it was killed";
         ASSERT_GE(result.reports, reports);
 
