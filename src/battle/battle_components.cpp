@@ -1,6 +1,7 @@
 #include "battle/battle_components.h"
 
 #include "battle/core/audio_manager.h"
+#include "battle/core/creep_sprite_animation.h"
 #include "battle/core/game_control.h"
 #include "battle/core/object_pool_manager.h"
 #include "battle/core/rsc_manager.h"
@@ -22,6 +23,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     engine::RegisterAudioComponents(registry);
     registry.Register<UnitTower>("UnitTower");
     registry.Register<UnitCreep>("UnitCreep");
+    registry.Register<CreepSpriteAnimation>("CreepSpriteAnimation");
     registry.Register<ShootObject>("ShootObject");
     // Unit, shot and effect templates carry drawables and animators.
     engine::RegisterRenderComponents(registry);
