@@ -1,9 +1,9 @@
 #include "engine/core/component.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "engine/core/world.h"
+#include "engine/services/log.h"
 
 namespace engine {
 
@@ -26,8 +26,8 @@ bool Component::IsActiveAndEnabled() const {
 RoutineHandle Component::StartRoutine(Routine routine) {
     World* world = GetWorld();
     if (world == nullptr || !owner_->ActiveInHierarchy() || IsDestroyed()) {
-        std::cerr << "Routine not started: " << TypeName() << " on '"
-                  << (owner_ ? owner_->Name() : std::string("?")) << "' is not active\n";
+        Log::Warning(std::string("Routine not started: ") + TypeName() + " on '" +
+                     (owner_ ? owner_->Name() : std::string("?")) + "' is not active");
         return {};
     }
     RoutineScheduler& scheduler = world->Routines();

@@ -1,11 +1,11 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <iostream>
 #include <unordered_map>
 
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/services/log.h"
 
 namespace engine {
 
@@ -368,7 +368,7 @@ void World::RegisterScene(const std::string& name, SceneBuilder builder) {
 
 void World::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
-        std::cerr << "Scene '" << name << "' is not registered\n";
+        Log::Error("Scene '" + name + "' is not registered");
         return;
     }
     pendingScene_ = name;
