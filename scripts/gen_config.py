@@ -272,7 +272,10 @@ SHIP_ABILITY_TEXT = {
 
 
 def read_battle_towers():
-    """The battle's tower table in table order: (template name, UnitTower fields)."""
+    """The hangar's towers in the battle's table order: (template name, UnitTower fields).
+
+    Only first-tier towers with a configuration index are collected in the hangar; branch
+    towers and battle-only towers keep TowerDBID -1 or a higher TowerLevel."""
     table = json.loads((CONTENT / "DB" / "TowerDB.json").read_text())
     templates = {}
     for path in sorted((CONTENT / "templates").glob("*.json")):
@@ -283,7 +286,9 @@ def read_battle_towers():
     towers = []
     for ref in table["towerList"]:
         name = ref.lstrip("@")
-        towers.append((name, templates[name]))
+        fields = templates[name]
+        if fields.get("TowerLevel", 0) == 1 and fields.get("TowerDBID", -1) >= 0:
+            towers.append((name, fields))
     return towers
 
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
@@ -89,7 +90,8 @@ int RunGame(const Options& options) {
         LoadDesignData();
         StartServices(options);
 
-        std::string first = FirstScene(options);
+        const bool scripted = !options.script.empty();
+        std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
         if (!world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
             return 2;
@@ -109,6 +111,11 @@ int RunGame(const Options& options) {
         engine::TweenSystem::Install(world);
         world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
 
+        if (scripted) {
+            const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            world.Quit();
+            return code;
+        }
         world.LoadScene(first);
         uint64_t ran = appHost.Run(frames > 0 ? static_cast<uint64_t>(frames) : 0);
         std::string last = world.ActiveSceneName();

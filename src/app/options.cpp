@@ -24,6 +24,11 @@ std::string UsageText() {
            "  --data-dir DIR     keep the save, log and analytics files in DIR\n"
            "  --screenshot FILE  write a PNG of the last frame (use with --frames)\n"
            "  --scene NAME       start in the scene NAME (Boot, Demo, GameMain, MenuScene)\n"
+           "  --road NAME        with --script: fight the battle on the road NAME (its name or\n"
+           "                     file name, e.g. road_01)\n"
+           "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
+           "                     as the machine goes and print one summary line\n"
+           "                     (exit 0 battle over, 1 time limit first, 2 bad script)\n"
            "  --help             show this text\n";
 }
 
@@ -69,9 +74,29 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--scene needs a scene name");
             options.scene = *text;
+        } else if (argument == "--road") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--road needs a road name");
+            options.road = *text;
+        } else if (argument == "--script") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--script needs a file name");
+            options.script = *text;
         } else {
             return fail("unknown option '" + argument + "' (see --help)");
         }
+    }
+    if (options.road.empty() != options.script.empty()) {
+        return fail("--road and --script go together");
+    }
+    if (!options.script.empty() && !options.headless) {
+        return fail("--road and --script need --headless");
+    }
+    if (!options.script.empty() && !options.scene.empty()) {
+        return fail("--scene does not go with --script (the battle scene is used)");
+    }
+    if (!options.script.empty() && (options.frames || !options.screenshot.empty())) {
+        return fail("--frames and --screenshot do not go with --script (its timeLimit ends it)");
     }
     return result;
 }

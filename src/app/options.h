@@ -15,6 +15,10 @@ struct Options {
     std::string dataDir;     // empty: the user's data folder
     std::string screenshot;  // PNG written on the last frame
     std::string scene;       // first scene; empty: the default for the mode
+    // A scripted battle: the road (its name or file name) and the script file; both or neither,
+    // and only headless.
+    std::string road;
+    std::string script;
     bool help = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "battle/battle_components.h"
 #include "battle/core/battle_design_data.h"
+#include "battle/field/road_collection.h"
 #include "engine/core/static_state.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
@@ -29,9 +30,34 @@ const engine::SceneObject& BattleSceneDescription() {
     return *scene;
 }
 
+RoadCollection* RoadsOf(const engine::SceneObject& scene) {
+    return scene.GetComponentInChildren<RoadCollection>(true);
+}
+
 void BuildBattleScene(engine::World& world) {
     LoadBattleDesignData();
     world.Instantiate(BattleSceneDescription());
+}
+
+// The description is a template and never runs hooks, so the road is set on it for the one copy
+// and put back at once: the next plain load shows the scene file's road again.
+void BuildBattleSceneOnRoad(engine::World& world, int roadIndex) {
+    LoadBattleDesignData();
+    const engine::SceneObject& scene = BattleSceneDescription();
+    RoadCollection* roads = RoadsOf(scene);
+    if (roads == nullptr) {
+        world.Instantiate(scene);
+        return;
+    }
+    const int fileChoice = roads->roadIndex;
+    roads->roadIndex = roadIndex;
+    try {
+        world.Instantiate(scene);
+    } catch (...) {
+        roads->roadIndex = fileChoice;
+        throw;
+    }
+    roads->roadIndex = fileChoice;
 }
 
 }  // namespace
@@ -39,4 +65,15 @@ void BuildBattleScene(engine::World& world) {
 void RegisterBattleScene(engine::World& world) {
     RegisterBattleComponents(engine::ComponentRegistry::Global());
     world.RegisterScene(kBattleSceneName, &BuildBattleScene);
+}
+
+void RegisterBattleScene(engine::World& world, int roadIndex) {
+    RegisterBattleComponents(engine::ComponentRegistry::Global());
+    world.RegisterScene(kBattleSceneName,
+                        [roadIndex](engine::World& w) { BuildBattleSceneOnRoad(w, roadIndex); });
+}
+
+std::vector<std::string> BattleSceneRoads() {
+    RoadCollection* roads = RoadsOf(BattleSceneDescription());
+    return roads != nullptr ? roads->roadList : std::vector<std::string>{};
 }

@@ -31,14 +31,33 @@ TEST_P(OptionsErrors, GiveOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsErrors,
-    ::testing::Values(BadLine{{"--fast"}, "unknown option '--fast' (see --help)"},
-                      BadLine{{"--frames"}, "--frames needs a whole number of at least 1"},
-                      BadLine{{"--frames", "0"}, "--frames needs a whole number of at least 1"},
-                      BadLine{{"--frames", "12x"}, "--frames needs a whole number of at least 1"},
-                      BadLine{{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
-                      BadLine{{"--seed", "99999999999"},
-                              "--seed needs a whole number from 0 to 4294967295"},
-                      BadLine{{"--data-dir"}, "--data-dir needs a folder"}));
+    ::testing::Values(
+        BadLine{{"--fast"}, "unknown option '--fast' (see --help)"},
+        BadLine{{"--frames"}, "--frames needs a whole number of at least 1"},
+        BadLine{{"--frames", "0"}, "--frames needs a whole number of at least 1"},
+        BadLine{{"--frames", "12x"}, "--frames needs a whole number of at least 1"},
+        BadLine{{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
+        BadLine{{"--seed", "99999999999"}, "--seed needs a whole number from 0 to 4294967295"},
+        BadLine{{"--data-dir"}, "--data-dir needs a folder"},
+        BadLine{{"--headless", "--road"}, "--road needs a road name"},
+        BadLine{{"--headless", "--road", "road_01", "--script"}, "--script needs a file name"},
+        BadLine{{"--headless", "--road", "road_01"}, "--road and --script go together"},
+        BadLine{{"--headless", "--script", "fight.json"}, "--road and --script go together"},
+        BadLine{{"--road", "road_01", "--script", "fight.json"},
+                "--road and --script need --headless"},
+        BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--scene", "Boot"},
+                "--scene does not go with --script (the battle scene is used)"},
+        BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--frames", "10"},
+                "--frames and --screenshot do not go with --script (its timeLimit "
+                "ends it)"}));
+
+TEST(OptionsTest, ReadsAScriptedBattle) {
+    ParseResult result =
+        ParseOptions({"--script", "fight.json", "--headless", "--road", "OrbitYard"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.road, "OrbitYard");
+    EXPECT_EQ(result.options.script, "fight.json");
+}
 
 }  // namespace
 }  // namespace app

@@ -10,12 +10,15 @@
 #include <system_error>
 #include <vector>
 
+#include "battle/battle_components.h"
+#include "battle/core/battle_design_data.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
 #include "battle/core/vornex.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/static_state.h"
+#include "engine/core/template_store.h"
 #include "engine/core/world.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -112,6 +115,19 @@ class BattleTest : public ::testing::Test {
     std::filesystem::path dir_;
     std::unique_ptr<engine::SoundPlayer> sound_;
     std::unique_ptr<engine::World> world_;
+};
+
+// A test of the design data the game ships: the build's content folder, every template loaded
+// and the design tables read from it.
+class ShippedDataTest : public BattleTest {
+  protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        engine::Assets::SetContentDir({});
+        RegisterBattleComponents(engine::ComponentRegistry::Global());
+        engine::TemplateStore::Global().LoadFolder("templates");
+        LoadBattleDesignData();
+    }
 };
 
 // Records what hub events a test cares about, in order.

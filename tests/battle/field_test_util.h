@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "battle/core/tower_db.h"
 #include "battle/core/unit_creep.h"
 #include "battle/core/vornex.h"
 #include "battle/field/astar.h"
@@ -17,6 +18,7 @@
 #include "battle/field/tower_manager.h"
 #include "battle/field/unit_tower.h"
 #include "battle_test_util.h"
+#include "engine/core/static_state.h"
 #include "engine/math/math.h"
 #include "engine/physics/box_collider.h"
 #include "engine/services/assets.h"
@@ -88,9 +90,11 @@ class FieldTest : public battle_testing::BattleTest {
         });
     }
     // A tower put on node `idx` of `platform` (refused nodes fail the test).
+    // It is registered at once, so its start of life does not claim a node again later.
     UnitTower* TowerOn(BuildPlatform& platform, int idx, bool updatePath = true) {
         UnitTower* tower = Tower(platform.GetNode(idx)->pos);
         EXPECT_TRUE(platform.BuildTower(idx, tower, updatePath));
+        TowerManager::AddTower(tower, &platform, idx, updatePath);
         return tower;
     }
 
@@ -109,7 +113,12 @@ class FieldTest : public battle_testing::BattleTest {
 
     // The shipped road files, or ones a test writes, built and shown with the battle's start-up
     // steps: platforms formatted, then paths initialised.
-    void UseShippedRoads() { engine::Assets::SetContentDir({}); }
+    // The tower types stay the test's own: the shipped tower table is left empty.
+    void UseShippedRoads() {
+        Tower_DB::instance = std::make_unique<Tower_DB>();
+        engine::StaticState::Register(Tower_DB::kAssetName, &Tower_DB::ResetStatic);
+        engine::Assets::SetContentDir({});
+    }
     engine::SceneObject* ShowRoad(const std::string& asset) {
         const auto road = engine::Assets::Load<RoadData>(asset);
         // As in the battle scene, which has a tower manager to format the platforms.

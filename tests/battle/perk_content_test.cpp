@@ -2,28 +2,16 @@
 
 #include <set>
 
-#include "battle/battle_components.h"
 #include "battle/core/ability_db.h"
-#include "battle/core/battle_design_data.h"
 #include "battle/core/effect_db.h"
 #include "battle/core/perk_db.h"
 #include "battle/core/tower_db.h"
 #include "battle_test_util.h"
-#include "engine/core/template_store.h"
 
 namespace {
 
 // The ability table and the perk tree the game ships, read from the content folder.
-class ShippedPerkContentTest : public battle_testing::BattleTest {
-  protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        engine::Assets::SetContentDir({});
-        RegisterBattleComponents(engine::ComponentRegistry::Global());
-        engine::TemplateStore::Global().LoadFolder("templates");
-        LoadBattleDesignData();
-    }
-};
+class ShippedPerkContentTest : public battle_testing::ShippedDataTest {};
 
 TEST_F(ShippedPerkContentTest, TheAbilityTableHoldsTheGamesAbilitiesInIDOrder) {
     const auto& abilities = Ability_DB::GetList();

@@ -2,29 +2,17 @@
 
 #include <string>
 
-#include "battle/battle_components.h"
-#include "battle/core/battle_design_data.h"
 #include "battle/core/creep_db.h"
 #include "battle/core/damage_table_db.h"
 #include "battle/core/effect_db.h"
 #include "battle/core/rsc_db.h"
 #include "battle/core/tower_db.h"
 #include "battle_test_util.h"
-#include "engine/core/template_store.h"
 
 namespace {
 
 // The design data the game ships, read from the content folder of the build.
-class ShippedContentTest : public battle_testing::BattleTest {
-  protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        engine::Assets::SetContentDir({});
-        RegisterBattleComponents(engine::ComponentRegistry::Global());
-        engine::TemplateStore::Global().LoadFolder("templates");
-        LoadBattleDesignData();
-    }
-};
+class ShippedContentTest : public battle_testing::ShippedDataTest {};
 
 TEST_F(ShippedContentTest, UnitIdentifiersEqualTheirListPositions) {
     auto& towers = Tower_DB::GetList(true);

@@ -4,27 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_components.h"
-#include "battle/core/battle_design_data.h"
 #include "battle/core/creep_db.h"
 #include "battle/core/effect_db.h"
 #include "battle/core/unit_creep.h"
 #include "battle_test_util.h"
-#include "engine/core/template_store.h"
 
 namespace {
 
 // The creep line-up the game ships, read from the content folder of the build.
-class ShippedCreepsTest : public battle_testing::BattleTest {
+class ShippedCreepsTest : public battle_testing::ShippedDataTest {
   protected:
-    void SetUp() override {
-        BattleTest::SetUp();
-        engine::Assets::SetContentDir({});
-        RegisterBattleComponents(engine::ComponentRegistry::Global());
-        engine::TemplateStore::Global().LoadFolder("templates");
-        LoadBattleDesignData();
-    }
-
     static std::vector<UnitCreep*> CreepsWith(const std::function<bool(const UnitCreep&)>& has) {
         std::vector<UnitCreep*> found;
         for (const auto& creep : Creep_DB::GetList(true)) {

@@ -140,7 +140,8 @@ TEST_F(ShippedConfigTest, TheFirstLevelHasItsKnownValues) {
     EXPECT_EQ(gems, (std::vector<int>{5, 10, 15}));
 }
 
-// The configuration's towers are the battle's tower table, in its order.
+// The configuration's towers are the hangar's towers of the battle's tower table, in its order:
+// first-tier towers with a configuration index (branch and battle-only towers have none).
 TEST_F(ShippedConfigTest, TowersAgreeWithTheBattlesTowerTable) {
     const auto towerDb = engine::Assets::LoadJson("DB/TowerDB");
     std::map<std::string, nlohmann::json> templates;
@@ -155,16 +156,24 @@ TEST_F(ShippedConfigTest, TowersAgreeWithTheBattlesTowerTable) {
             }
         }
     }
-    const auto& list = (*towerDb)["towerList"];
-    ASSERT_EQ(tables.AllTowerLv1.size(), list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const std::string name = list[i].get<std::string>().substr(1);
+    std::vector<std::string> hangar;
+    for (const auto& ref : (*towerDb)["towerList"]) {
+        const std::string name = ref.get<std::string>().substr(1);
+        ASSERT_TRUE(templates.count(name)) << name;
+        const nlohmann::json& fields = templates[name];
+        if (fields.value("TowerLevel", 0) == 1 && fields.value("TowerDBID", -1) >= 0) {
+            hangar.push_back(name);
+        }
+    }
+    ASSERT_EQ(tables.AllTowerLv1.size(), hangar.size());
+    for (size_t i = 0; i < hangar.size(); ++i) {
+        const std::string& name = hangar[i];
         const UnitTemplateInfo& tower = tables.AllTowerLv1[i];
         SCOPED_TRACE(name);
         EXPECT_EQ(tower.templateName, name);
         EXPECT_EQ(tower.TowerID, static_cast<int>(i));
         EXPECT_EQ(tower.TowerDBID, static_cast<int>(i));
-        ASSERT_TRUE(templates.count(name));
+        EXPECT_EQ(templates[name].value("TowerDBID", -1), static_cast<int>(i));
         EXPECT_EQ(tower.prefabID, templates[name].value("prefabID", -1));
         EXPECT_EQ(tower.unitName, templates[name].value("unitName", ""));
         EXPECT_FALSE(tower.AllAbilityType.empty());

@@ -5,6 +5,7 @@
 #include "battle/core/unit.h"
 #include "battle/core/unit_roster.h"
 #include "battle/field/spawn_manager.h"
+#include "battle/field/tower_manager.h"
 #include "engine/core/world.h"
 
 namespace FieldQueries {
@@ -46,6 +47,11 @@ std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTarg
 }
 
 std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range) {
+    // The tower manager's registry is the battle's tower list; a field without one (towers
+    // placed by hand) falls back on the towers that are on the field.
+    if (TowerManager::instance && !TowerManager::instance->IsDestroyed()) {
+        return TowerManager::GetUnitsWithinRange(pos, range);
+    }
     std::vector<Unit*> found;
     engine::World* world = engine::World::Current();
     if (world == nullptr) return found;

@@ -11,6 +11,7 @@
 #include "battle/core/rounding.h"
 #include "battle/core/unit_creep.h"
 #include "battle/core/vornex.h"
+#include "battle/field/tower_manager.h"
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
 
@@ -397,8 +398,7 @@ std::vector<int>& PerkManager::VerifyPerkPrereq(std::vector<int>& prereq) {
 }
 
 void PerkManager::AddBuildable(int towerPID, int replaceTowerPID) {
-    engine::Log::Warning("new buildable tower " + std::to_string(towerPID) + " (replacing " +
-                         std::to_string(replaceTowerPID) + "): the build list takes no additions");
+    TowerManager::AddBuildable(towerPID, replaceTowerPID);
 }
 
 // --- Perk prices.

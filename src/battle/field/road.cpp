@@ -13,6 +13,7 @@
 #include "battle/field/build_platform.h"
 #include "battle/field/path.h"
 #include "engine/core/json_fields.h"
+#include "engine/core/template_store.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/physics/box_collider.h"
@@ -147,6 +148,76 @@ RoadPath ReadPath(const FieldReader& object) {
     return path;
 }
 
+float ReadAtLeastZero(const FieldReader& object, std::string_view key, float fallback) {
+    const float value = object.Float(key, fallback);
+    if (value < 0.0f) object.Field(key).Fail("expected a number of at least 0");
+    return value;
+}
+
+int ReadCount(const FieldReader& object, std::string_view key, int fallback, int least) {
+    const int value = object.Int(key, fallback);
+    if (value < least) {
+        object.Field(key).Fail("expected a whole number of at least " + std::to_string(least));
+    }
+    return value;
+}
+
+RoadSubWave ReadSubWave(const FieldReader& object) {
+    ExpectKeys(object, {"prefab", "delay", "spawnCount", "spacing", "path", "HP", "SH", "speed",
+                        "overrideRscGain", "rscGain"});
+    RoadSubWave sub;
+    sub.prefab = object.String("prefab");
+    if (sub.prefab.size() < 2 || sub.prefab.front() != '@') {
+        object.Field("prefab").Fail("expected a creep template name such as \"@CreepScout\"");
+    }
+    sub.delay = ReadAtLeastZero(object, "delay", 0.0f);
+    sub.spawnCount = ReadCount(object, "spawnCount", 1, 1);
+    sub.spacing = ReadAtLeastZero(object, "spacing", 0.5f);
+    sub.path = object.String("path", "");
+    sub.HP = object.Float("HP", -1.0f);
+    sub.SH = object.Float("SH", -1.0f);
+    sub.speed = object.Float("speed", -1.0f);
+    sub.overrideRscGain = object.Bool("overrideRscGain", false);
+    if (object.Has("rscGain")) sub.rscGain = object.IntList("rscGain");
+    return sub;
+}
+
+RoadWave ReadWave(const FieldReader& object) {
+    ExpectKeys(object, {"subWaveList", "timeToNextWave", "rscGainOnCleared", "perkRscGainOnCleared",
+                        "abilityRscGainOnCleared", "lifeGainOnCleared"});
+    RoadWave wave;
+    for (const FieldReader& sub : object.Array("subWaveList")) {
+        wave.subWaveList.push_back(ReadSubWave(sub));
+    }
+    // A wave without creeps would never be cleared, and the battle never won.
+    if (wave.subWaveList.empty()) object.Field("subWaveList").Fail("expected at least 1 group");
+    wave.timeToNextWave = ReadAtLeastZero(object, "timeToNextWave", 5.0f);
+    if (object.Has("rscGainOnCleared")) {
+        wave.rscGainOnCleared = object.FloatList("rscGainOnCleared");
+    }
+    wave.perkRscGainOnCleared = ReadCount(object, "perkRscGainOnCleared", 0, 0);
+    wave.abilityRscGainOnCleared = ReadCount(object, "abilityRscGainOnCleared", 0, 0);
+    wave.lifeGainOnCleared = ReadCount(object, "lifeGainOnCleared", 0, 0);
+    return wave;
+}
+
+void CheckWavePaths(const RoadData& road, const FieldReader& root) {
+    for (size_t w = 0; w < road.waves.size(); ++w) {
+        const auto& groups = road.waves[w].subWaveList;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const std::string& name = groups[g].path;
+            if (name.empty()) continue;
+            const bool known = std::any_of(road.paths.begin(), road.paths.end(),
+                                           [&](const RoadPath& path) { return path.name == name; });
+            if (!known) {
+                root.At("waves[" + std::to_string(w) + "].subWaveList[" + std::to_string(g) +
+                        "].path")
+                    .Fail("no path named '" + name + "'");
+            }
+        }
+    }
+}
+
 // Names unique, references resolved, walkable flags true to the paths, and no circle of next
 // paths that a loop does not end (chains would never end).
 void CheckRoad(const RoadData& road, const FieldReader& root) {
@@ -271,8 +342,9 @@ void AddObstacle(engine::World& world, engine::SceneObject* parent, const RoadSh
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     ExpectKeys(root, {"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                      "heightProbes"});
+                      "heightProbes", "waves"});
     RoadData road;
+    road.file = root.File();
     road.name = root.String("name");
     road.gridSize = ReadPositive(root, "gridSize", 1.0f);
     road.terrain = ReadTerrain(root);
@@ -283,8 +355,67 @@ RoadData RoadData::FromJson(const FieldReader& root) {
     road.obstacles = ReadShapes(root, "obstacles", true);
     road.noBuild = ReadShapes(root, "noBuild", false);
     road.heightProbes = ReadShapes(root, "heightProbes", false);
+    for (const FieldReader& wave : root.OptionalArray("waves"))
+        road.waves.push_back(ReadWave(wave));
     CheckRoad(road, root);
+    CheckWavePaths(road, root);
     return road;
+}
+
+namespace {
+
+UnitCreep* FindCreepTemplate(const engine::TemplateStore& templates, const std::string& name) {
+    engine::SceneObject* object = templates.Find(name.substr(1));
+    return object != nullptr ? object->GetComponent<UnitCreep>() : nullptr;
+}
+
+Path* FindRoadPath(const engine::SceneObject* roadObject, const std::string& name) {
+    if (roadObject == nullptr || name.empty()) return nullptr;
+    const engine::SceneObject* paths = roadObject->FindChild("Paths");
+    const engine::SceneObject* object = paths != nullptr ? paths->FindChild(name) : nullptr;
+    return object != nullptr ? object->GetComponent<Path>() : nullptr;
+}
+
+}  // namespace
+
+std::vector<Wave> RoadData::MakeWaves(const engine::TemplateStore& templates,
+                                      const engine::SceneObject* roadObject) const {
+    std::vector<Wave> made;
+    made.reserve(waves.size());
+    for (size_t w = 0; w < waves.size(); ++w) {
+        const RoadWave& data = waves[w];
+        Wave wave(static_cast<int>(w));
+        wave.subWaveList.clear();
+        wave.timeToNextWave = data.timeToNextWave;
+        wave.rscGainOnCleared = data.rscGainOnCleared;
+        wave.perkRscGainOnCleared = data.perkRscGainOnCleared;
+        wave.abilityRscGainOnCleared = data.abilityRscGainOnCleared;
+        wave.lifeGainOnCleared = data.lifeGainOnCleared;
+        for (size_t g = 0; g < data.subWaveList.size(); ++g) {
+            const RoadSubWave& group = data.subWaveList[g];
+            UnitCreep* creep = FindCreepTemplate(templates, group.prefab);
+            if (creep == nullptr) {
+                throw engine::AssetError(file + ": field 'waves[" + std::to_string(w) +
+                                         "].subWaveList[" + std::to_string(g) +
+                                         "].prefab': no creep template named '" + group.prefab +
+                                         "'");
+            }
+            SubWave sub;
+            sub.prefab = creep;
+            sub.delay = group.delay;
+            sub.spawnCount = group.spawnCount;
+            sub.spacing = group.spacing;
+            sub.path = FindRoadPath(roadObject, group.path);
+            sub.HP = group.HP;
+            sub.SH = group.SH;
+            sub.speed = group.speed;
+            sub.overrideRscGain = group.overrideRscGain;
+            sub.rscGain = group.rscGain;
+            wave.subWaveList.push_back(std::move(sub));
+        }
+        made.push_back(std::move(wave));
+    }
+    return made;
 }
 
 bool RoadData::IsCrossed(const std::string& platformName) const {

@@ -6,11 +6,13 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "battle/field/wave.h"
 #include "engine/physics/height_field.h"
 
 namespace engine {
 class FieldReader;
 class SceneObject;
+class TemplateStore;
 class World;
 }  // namespace engine
 
@@ -27,7 +29,12 @@ class World;
 //               "IsSetOffset": false, "fitPathToTerrain": false, "fitPath_stepSize": 0.25,
 //               "fitPath_heightOffset": 0}],
 //    "obstacles": [{"position": [...], "size": [...], "yaw": 0} or {"position", "radius"}],
-//    "noBuild": [box...], "heightProbes": [box...]}
+//    "noBuild": [box...], "heightProbes": [box...],
+//    "waves": [{"timeToNextWave": 5, "rscGainOnCleared": [20], "lifeGainOnCleared": 0,
+//               "perkRscGainOnCleared": 0, "abilityRscGainOnCleared": 0,
+//               "subWaveList": [{"prefab": "@CreepScout", "delay": 0, "spawnCount": 6,
+//                                "spacing": 0.8, "path": "A", "HP": -1, "SH": -1, "speed": -1,
+//                                "overrideRscGain": false, "rscGain": []}]}]}
 //
 // A waypoint is a point or the name of a platform. "walkable" states whether a path crosses the
 // platform (a waypoint between two others, or the last one of a path with next paths), and the
@@ -67,6 +74,30 @@ struct RoadPath {
     float fitPath_heightOffset = 0.0f;
 };
 
+// One creep group of a road's wave as the file names it: the creep template by name and the
+// start path by the name of one of the road's paths (empty: drawn when the group starts).
+struct RoadSubWave {
+    std::string prefab;  // "@CreepScout"
+    float delay = 0.0f;
+    int spawnCount = 1;
+    float spacing = 0.5f;
+    std::string path;
+    float HP = -1.0f;
+    float SH = -1.0f;
+    float speed = -1.0f;
+    bool overrideRscGain = false;
+    std::vector<int> rscGain;
+};
+
+struct RoadWave {
+    std::vector<RoadSubWave> subWaveList;
+    float timeToNextWave = 5.0f;
+    std::vector<float> rscGainOnCleared;
+    int perkRscGainOnCleared = 0;
+    int abilityRscGainOnCleared = 0;
+    int lifeGainOnCleared = 0;
+};
+
 struct RoadTerrain {
     glm::vec2 size{40.0f, 40.0f};
     float planeHeight = 0.0f;
@@ -83,11 +114,21 @@ struct RoadData {
     std::vector<RoadShape> obstacles;
     std::vector<RoadShape> noBuild;
     std::vector<RoadShape> heightProbes;
+    // The battle's waves on this road; the spawner of the scene takes them when the road is
+    // shown, unless it lists its own.
+    std::vector<RoadWave> waves;
+    std::string file;  // the label errors name, "roads/road_01.json"
 
     // Reads and checks a road file; every problem is an AssetError naming the file and field.
     static RoadData FromJson(const engine::FieldReader& root);
     // Whether some path crosses the named platform.
     bool IsCrossed(const std::string& platformName) const;
+    // The waves as the spawner runs them, numbered by list position, with their creep templates
+    // found in `templates` and their paths among the Path objects of `roadObject` (the road as
+    // BuildRoad made it). A creep name that names no creep template is an AssetError naming
+    // the file and the field: templates may be loaded after the road file was read.
+    std::vector<Wave> MakeWaves(const engine::TemplateStore& templates,
+                                const engine::SceneObject* roadObject) const;
 };
 
 // Builds the road's objects under `parent` (a root when none), switched off: whoever shows the
