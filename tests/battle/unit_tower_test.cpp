@@ -47,6 +47,19 @@ TEST_F(TowerTest, ABuildPaysOccupiesTheNodeAndRunsItsDurationBeforeTheTowerWorks
     EXPECT_EQ(tower->GetDisplayLevel(), 1);
 }
 
+TEST_F(TowerTest, ABuildStartedBeforeTheTowersFirstFrameIsNotStartedAgain) {
+    // A drag dropped within the copy's first frame registers it and starts its build before
+    // its start of life runs.
+    ConstructLog log;
+    log.Attach();
+    engine::SceneObject* object = World().Instantiate(*Template("Gun")->Owner());
+    UnitTower* tower = object->GetComponent<UnitTower>();
+    TowerManager::AddTower(tower, platform, 2);
+    tower->Build(false);
+    World().RunFrames(3, kFrame);
+    EXPECT_EQ(log.towers.size(), 1u);
+}
+
 TEST_F(TowerTest, ABuildWithoutTheStockMakesNoTowerAndSpendsNothing) {
     SetStock(9);
     EXPECT_EQ(BuildOn(Template("Gun"), 2, true), nullptr);

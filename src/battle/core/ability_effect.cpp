@@ -4,29 +4,11 @@
 #include "battle/core/field_queries.h"
 #include "battle/core/unit.h"
 #include "battle/core/unit_creep.h"
-#include "battle/core/unit_roster.h"
-#include "engine/core/world.h"
 
 namespace {
 
 void AppendAll(std::vector<engine::Ref<Unit>>& out, const std::vector<Unit*>& units) {
     for (Unit* unit : units) out.emplace_back(unit);
-}
-
-std::vector<Unit*> EveryCreep() {
-    engine::World* world = engine::World::Current();
-    if (world == nullptr) return {};
-    return UnitRoster::Of(*world).Creeps();
-}
-
-std::vector<Unit*> EveryTower() {
-    engine::World* world = engine::World::Current();
-    if (world == nullptr) return {};
-    std::vector<Unit*> towers;
-    for (Unit* tower : UnitRoster::Of(*world).Towers()) {
-        if (!tower->IsPreview()) towers.push_back(tower);
-    }
-    return towers;
 }
 
 bool TakesCreeps(const Ability& ability) {
@@ -51,8 +33,8 @@ std::vector<engine::Ref<Unit>> AbilityEffect::CollectTargets(const Ability& abil
         }
         if (TakesTowers(ability)) AppendAll(targets, FieldQueries::TowersWithinRange(pos, range));
     } else {
-        if (TakesCreeps(ability)) AppendAll(targets, EveryCreep());
-        if (TakesTowers(ability)) AppendAll(targets, EveryTower());
+        if (TakesCreeps(ability)) AppendAll(targets, FieldQueries::AllCreeps());
+        if (TakesTowers(ability)) AppendAll(targets, FieldQueries::AllTowers());
     }
     return targets;
 }

@@ -62,6 +62,37 @@ std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range) {
     return found;
 }
 
+std::vector<Unit*> AllCreeps() {
+    std::vector<Unit*> found;
+    if (SpawnManager::instance) {
+        for (const engine::Ref<Unit>& ref : SpawnManager::GetActiveUnitList()) {
+            if (Unit* creep = ref.Get(); creep != nullptr && !creep->IsDestroyed()) {
+                found.push_back(creep);
+            }
+        }
+        return found;
+    }
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return found;
+    for (Unit* creep : UnitRoster::Of(*world).Creeps()) {
+        if (!creep->IsDestroyed()) found.push_back(creep);
+    }
+    return found;
+}
+
+std::vector<Unit*> AllTowers() {
+    if (TowerManager::instance && !TowerManager::instance->IsDestroyed()) {
+        return TowerManager::GetActiveUnitList();
+    }
+    std::vector<Unit*> found;
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return found;
+    for (Unit* tower : UnitRoster::Of(*world).Towers()) {
+        if (!tower->IsPreview() && !tower->IsDestroyed()) found.push_back(tower);
+    }
+    return found;
+}
+
 bool IsBetweenWaves() {
     return SpawnManager::IsBetweenWaves();
 }

@@ -20,6 +20,10 @@ namespace FieldQueries {
 std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group);
 // Built towers (previews excluded) strictly closer to `pos` than `range` plus their radius.
 std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range);
+// Every live creep: the spawner's list, or the creeps on the field without a spawner.
+std::vector<Unit*> AllCreeps();
+// Every built tower: the tower manager's registry, or the towers on the field without one.
+std::vector<Unit*> AllTowers();
 // Whether the battle rests between waves (the spawner's answer); without a spawner it never does.
 bool IsBetweenWaves();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/core/ability_manager.h"
+#include "battle/core/field_queries.h"
 #include "battle/core/game_control.h"
 #include "battle/core/perk_db.h"
 #include "battle/core/perk_manager.h"
@@ -11,8 +12,6 @@
 #include "battle/core/rsc_manager.h"
 #include "battle/core/unit.h"
 #include "battle/core/unit_creep.h"
-#include "battle/core/unit_roster.h"
-#include "engine/core/world.h"
 #include "engine/services/log.h"
 
 namespace {
@@ -357,12 +356,7 @@ bool Perk::CheckID(int id) const {
 }
 
 void Perk::OnModifyTowerPurchased() const {
-    engine::World* world = engine::World::Current();
-    if (world == nullptr) return;
-    std::vector<Unit*> towers;
-    for (Unit* tower : UnitRoster::Of(*world).Towers()) {
-        if (!tower->IsPreview()) towers.push_back(tower);
-    }
+    const std::vector<Unit*> towers = FieldQueries::AllTowers();
     const Stats& s = effect.stats;
     if (IsMultiplier()) {
         if (s.hp > 1.0f) {

@@ -69,7 +69,8 @@ void UnitTower::Init() {
         // start, and the construction it came with runs down as its build.
         if (instanceID < 0) {
             TowerManager::PreBuildTower(this);
-        } else {
+        } else if (!constructionStarted_) {
+            // A drop in the tower's first frame already started its build.
             Build(false);
         }
     }
@@ -82,6 +83,7 @@ void UnitTower::Init() {
 }
 
 void UnitTower::Build(bool isUpgrade) {
+    constructionStarted_ = true;
     isUpgrading = isUpgrade;
     if (isUpgrade) {
         constructState = _ConstructState::Upgrade;

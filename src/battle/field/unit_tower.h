@@ -210,6 +210,7 @@ class UnitTower : public Unit {
     // Init has run: until then the construction timer waits, so a copy of a template does not
     // finish a construction it never started.
     bool initialised_ = false;
+    bool constructionStarted_ = false;  // Build has run on this tower
     // Removed from the field (sold, destroyed, replaced); nothing runs any more.
     bool removed_ = false;
 };
