@@ -12,6 +12,7 @@
 #include "battle/core/vornex.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/path.h"
+#include "battle/field/path_indicator.h"
 #include "engine/core/json_fields.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "engine/render/ground_renderer.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/services/json_util.h"
@@ -338,6 +340,33 @@ void AddObstacle(engine::World& world, engine::SceneObject* parent, const RoadSh
     picture->showFacing = false;
 }
 
+// A path no other path leads to: creeps enter the road there, and its line runs on through the
+// paths that follow, so only these get a path line.
+bool IsStartOfRoad(const RoadData& road, const std::string& name) {
+    for (const RoadPath& path : road.paths) {
+        if (std::find(path.next.begin(), path.next.end(), name) != path.next.end()) return false;
+    }
+    return true;
+}
+
+void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* path) {
+    engine::SceneObject* object = world.CreateObject(path->Owner()->Name(), parent);
+    // Turned to face down, the line's width lies flat on the ground.
+    object->SetRotation(engine::Euler(90.0f, 0.0f, 0.0f));
+    auto* line = object->AddComponent<engine::LineRenderer>();
+    line->alignment = engine::LineAlignment::TransformZ;
+    line->startWidth = line->endWidth = 0.6f;
+    line->startColor = {0.3f, 0.9f, 1.0f, 0.6f};
+    line->endColor = {1.0f, 0.4f, 0.3f, 0.6f};
+    line->texture = "arrow";
+    line->textureMode = engine::LineTextureMode::Tile;
+    line->tileLength = 0.6f;
+    line->sortingOrder = -400;  // above the platforms, below the units
+    auto* indicator = object->AddComponent<PathIndicator>();
+    indicator->path = path;
+    indicator->rend = line;
+}
+
 }  // namespace
 
 RoadData RoadData::FromJson(const FieldReader& root) {
@@ -483,6 +512,10 @@ engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
     for (const RoadPath& data : road.paths) {
         for (const std::string& next : data.next)
             paths[data.name]->nextPath.emplace_back(paths[next]);
+    }
+    engine::SceneObject* lines = world.CreateObject("PathIndicators", root);
+    for (const RoadPath& data : road.paths) {
+        if (IsStartOfRoad(road, data.name)) AddPathIndicator(world, lines, paths[data.name]);
     }
     return root;
 }

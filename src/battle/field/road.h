@@ -132,6 +132,7 @@ struct RoadData {
 };
 
 // Builds the road's objects under `parent` (a root when none), switched off: whoever shows the
-// road activates it, and its paths and platforms come alive then. Returns the road's object.
+// road activates it, and its paths and platforms come alive then. Every path that no other path
+// leads to gets a path line (PathIndicator) under "PathIndicators". Returns the road's object.
 engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
                                engine::SceneObject* parent = nullptr);
