@@ -5,15 +5,25 @@
 #include "battle/core/creep_sprite_animation.h"
 #include "battle/core/game_control.h"
 #include "battle/core/object_pool_manager.h"
+#include "battle/core/oscillate_move.h"
+#include "battle/core/oscillate_rotate.h"
 #include "battle/core/perk_manager.h"
+#include "battle/core/random_size.h"
+#include "battle/core/rotate_y_axis.h"
 #include "battle/core/rsc_manager.h"
+#include "battle/core/select_indicator.h"
 #include "battle/core/shoot_object.h"
+#include "battle/core/ui_animate_scale.h"
+#include "battle/core/ui_flashing.h"
 #include "battle/core/unit_creep.h"
 #include "battle/ext/my_game_control.h"
 #include "battle/field/field_components.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
+#include "battle/ui/ui.h"
+#include "battle/ui/ui_item_callback.h"
+#include "battle/ui/ui_screen.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_components.h"
@@ -38,4 +48,15 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<TowerBuffSpot>("TowerBuffSpot");
     registry.Register<SpawnManager>("SpawnManager");
     registry.Register<MyEnemyManager>("MyEnemyManager");
+    registry.Register<UI>("UI");
+    registry.Register<UIItemCallback>("UIItemCallback");
+    registry.Register<UIScreen>("UIScreen");
+    // Small looks: size, bobbing, rocking, spinning, markers, pulsing and flashing.
+    registry.Register<RandomSize>("RandomSize");
+    registry.Register<OscillateMove>("OscillateMove");
+    registry.Register<OscillateRotate>("OscillateRotate");
+    registry.Register<RotateYAxis>("RotateYAxis");
+    registry.Register<SelectIndicator>("SelectIndicator");
+    registry.Register<UI_AnimateScale>("UI_AnimateScale");
+    registry.Register<UI_Flashing>("UI_Flashing");
 }
