@@ -22,11 +22,20 @@
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
 #include "battle/ui/ui.h"
+#include "battle/ui/ui_construct_overlay_item.h"
+#include "battle/ui/ui_hp_overlay_item.h"
 #include "battle/ui/ui_item_callback.h"
+#include "battle/ui/ui_overlay_construct.h"
+#include "battle/ui/ui_overlay_hp.h"
+#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_overlay_text.h"
+#include "battle/ui/ui_pause_screen.h"
+#include "battle/ui/ui_perk_screen.h"
 #include "battle/ui/ui_screen.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_components.h"
+#include "engine/ui/ui_components.h"
 
 void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<GameControl>("GameControl");
@@ -51,6 +60,18 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UI>("UI");
     registry.Register<UIItemCallback>("UIItemCallback");
     registry.Register<UIScreen>("UIScreen");
+    // The battle canvas and its widgets.
+    engine::ui::RegisterUIComponents(registry);
+    // Bars and floating texts over the battle's units.
+    registry.Register<UIOverlaySettings>("UIOverlaySettings");
+    registry.Register<UIOverlayHP>("UIOverlayHP");
+    registry.Register<UIHPOverlayItem>("UIHPOverlayItem");
+    registry.Register<UIOverlayConstruct>("UIOverlayConstruct");
+    registry.Register<UIConstructOverlayItem>("UIConstructOverlayItem");
+    registry.Register<UIOverlayText>("UIOverlayText");
+    registry.Register<UITextOverlayItem>("UITextOverlayItem");
+    registry.Register<UIPerkScreen>("UIPerkScreen");
+    registry.Register<UIPauseScreen>("UIPauseScreen");
     // Small looks: size, bobbing, rocking, spinning, markers, pulsing and flashing.
     registry.Register<RandomSize>("RandomSize");
     registry.Register<OscillateMove>("OscillateMove");
