@@ -35,7 +35,4 @@ class UIOverlayConstruct : public engine::Component {
 
   private:
     static constexpr int kStartCount = 2;
-
-    UIConstructOverlayItem* AddBar(engine::SceneObject* bar);
-    int IndexFollowing(const UnitTower* tower) const;
 };

@@ -35,7 +35,4 @@ class UIOverlayHP : public engine::Component {
 
   private:
     static constexpr int kStartCount = 30;
-
-    UIHPOverlayItem* AddBar(engine::SceneObject* bar);
-    int IndexFollowing(const Unit* unit) const;
 };
