@@ -24,7 +24,10 @@
 #include "battle/ui/ui.h"
 #include "battle/ui/ui_construct_overlay_item.h"
 #include "battle/ui/ui_hp_overlay_item.h"
+#include "battle/ui/ui_hud.h"
+#include "battle/ui/ui_hud_button.h"
 #include "battle/ui/ui_item_callback.h"
+#include "battle/ui/ui_message.h"
 #include "battle/ui/ui_overlay_construct.h"
 #include "battle/ui/ui_overlay_hp.h"
 #include "battle/ui/ui_overlay_settings.h"
@@ -72,6 +75,10 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UITextOverlayItem>("UITextOverlayItem");
     registry.Register<UIPerkScreen>("UIPerkScreen");
     registry.Register<UIPauseScreen>("UIPauseScreen");
+    // The top bars and the message stack.
+    registry.Register<UIHUDButton>("UIHUDButton");
+    registry.Register<UIHUD>("UIHUD");
+    registry.Register<UIMessage>("UIMessage");
     // Small looks: size, bobbing, rocking, spinning, markers, pulsing and flashing.
     registry.Register<RandomSize>("RandomSize");
     registry.Register<OscillateMove>("OscillateMove");

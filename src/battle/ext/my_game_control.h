@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "battle/ext/my_enemy_manager.h"
+#include "battle/ui/ui_hud_button.h"
 #include "data/design_records.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -22,6 +23,17 @@ class MyGameControl : public engine::Component {
     float LevelHP = 0.0f;    // the level's creep HP base
     float LevelSH = 0.0f;    // the level's creep shield base
     int TotalEnemyKill = 0;  // creeps killed in this battle
+    int CurrentLevel = 0;    // 0-based level of the chapter being played
+    int CurentChapter = 0;   // 0-based chapter
+    bool IsGalaxyMode = false;
+    // Collected in this battle; the result panel pays them into the wallet.
+    double IngameCoinReward = 0.0;
+    double IngameGemReward = 0.0;
+    // The top bar showing the collected gold and gems; set with the scene, may be empty.
+    engine::Ref<UIHUDButton> TopUi;
+
+    // Adds `Num` to the collected gems (`IsGem`) or gold and refreshes the top bar.
+    void AddGemGold(bool IsGem, double Num);
 
     // After 0.1 s of game time takes `NumRemo` lives off the cap (which clamps the lives); does
     // nothing when the battle has no life cap or `NumRemo` is 0. Leaving 0 lives does not end
@@ -29,6 +41,8 @@ class MyGameControl : public engine::Component {
     engine::Routine RemoveLive(int NumRemo);
     // After 1 s of game time sets the battle playing (the galaxy runs start so).
     engine::Routine SetGamestate();
+
+    void Visit(engine::FieldVisitor& v) override;
 
   protected:
     void OnCreated() override;

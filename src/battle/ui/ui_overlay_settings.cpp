@@ -16,10 +16,16 @@ bool UIOverlaySettings::ShowTextOverlay() {
     return settings != nullptr && settings->showTextOverlay;
 }
 
+bool UIOverlaySettings::IsGameScene() {
+    const UIOverlaySettings* settings = instance.Get();
+    return settings == nullptr || settings->isGameScene;
+}
+
 void UIOverlaySettings::Visit(engine::FieldVisitor& v) {
     engine::Component::Visit(v);
     engine::Field(v, "alwaysShowHPOverlay", alwaysShowHPOverlay);
     engine::Field(v, "showTextOverlay", showTextOverlay);
+    engine::Field(v, "isGameScene", isGameScene);
 }
 
 void UIOverlaySettings::OnCreated() {

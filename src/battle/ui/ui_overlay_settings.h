@@ -3,10 +3,11 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
-// The two interface settings the unit overlays ask for. They belong to the battle's input
-// controller; until the controller exists this small scene component holds them, and the static
-// queries below are the one place the controller takes over. Without the component the queries
-// answer the controller's own defaults: bars hide at full health, and no floating texts.
+// The interface settings the unit overlays and the status bar ask for. They belong to the
+// battle's input controller; until the controller exists this small scene component holds them,
+// and the static queries below are the one place the controller takes over. Without the
+// component the queries answer the controller's own defaults: bars hide at full health, no
+// floating texts, and the scene is a battle.
 class UIOverlaySettings : public engine::Component {
     ENGINE_COMPONENT(UIOverlaySettings)
   public:
@@ -14,10 +15,13 @@ class UIOverlaySettings : public engine::Component {
 
     bool alwaysShowHPOverlay = false;
     bool showTextOverlay = false;
+    bool isGameScene = true;
 
     static bool AlwaysShowHPOverlay();
     // Never in a galaxy run, whatever the scene says.
     static bool ShowTextOverlay();
+    // Whether the scene is a battle rather than a menu showing battle panels on their own.
+    static bool IsGameScene();
 
     void Visit(engine::FieldVisitor& v) override;
 
