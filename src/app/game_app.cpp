@@ -67,11 +67,10 @@ void RegisterScenes(engine::World& world) {
 }
 
 // The game starts at the boot scene, which loads the profile and moves on to the menu. Until
-// the menu screens exist, a window opens on the test battlefield instead, so there is
-// something to look at.
+// the menu screens exist, a window opens on a battle instead, so there is something to play.
 std::string FirstScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
-    return options.headless ? kBootScene : kDemoScene;
+    return options.headless ? kBootScene : kBattleSceneName;
 }
 
 }  // namespace
