@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <initializer_list>
 #include <sstream>
 #include <string_view>
 
@@ -21,15 +20,6 @@ using engine::FieldReader;
 
 constexpr float kMaxTimeScale = 100.0f;
 
-void ExpectKeys(const FieldReader& object, std::initializer_list<std::string_view> keys) {
-    object.ExpectObject();
-    for (const auto& item : object.Node().items()) {
-        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
-            object.Field(item.key()).Fail("unknown field");
-        }
-    }
-}
-
 float ReadTime(const FieldReader& object, std::string_view key) {
     const float value = object.Float(key);
     if (value < 0.0f) object.Field(key).Fail("expected a time of at least 0");
@@ -44,7 +34,7 @@ void ReadPlatformAndNode(const FieldReader& object, BattleAction& action) {
 
 // The node of an upgrade or a sale: {"platform": "West2", "node": 4}.
 void ReadBuildPoint(const FieldReader& object, BattleAction& action) {
-    ExpectKeys(object, {"platform", "node"});
+    object.ExpectKeys({"platform", "node"});
     ReadPlatformAndNode(object, action);
 }
 
@@ -73,7 +63,7 @@ BattleAction ReadAction(const FieldReader& object, size_t index) {
     action.kind = KindOf(object);
     switch (action.kind) {
         case BattleAction::Kind::Build: {
-            ExpectKeys(object, {"at", "build", "platform", "node"});
+            object.ExpectKeys({"at", "build", "platform", "node"});
             const FieldReader tower = object.Field("build");
             if (tower.Node().is_number_integer()) {
                 action.tower = std::to_string(tower.AsInt());
@@ -86,17 +76,17 @@ BattleAction ReadAction(const FieldReader& object, size_t index) {
             break;
         }
         case BattleAction::Kind::Upgrade:
-            ExpectKeys(object, {"at", "upgrade", "branch"});
+            object.ExpectKeys({"at", "upgrade", "branch"});
             ReadBuildPoint(object.Field("upgrade"), action);
             action.branch = object.Int("branch", 0);
             if (action.branch < 0) object.Field("branch").Fail("expected a branch of at least 0");
             break;
         case BattleAction::Kind::Sell:
-            ExpectKeys(object, {"at", "sell"});
+            object.ExpectKeys({"at", "sell"});
             ReadBuildPoint(object.Field("sell"), action);
             break;
         case BattleAction::Kind::NextWave:
-            ExpectKeys(object, {"at", "nextWave"});
+            object.ExpectKeys({"at", "nextWave"});
             if (!object.Bool("nextWave")) object.Field("nextWave").Fail("expected true");
             break;
     }
@@ -105,7 +95,7 @@ BattleAction ReadAction(const FieldReader& object, size_t index) {
 }
 
 BattleScript ReadScript(const FieldReader& root) {
-    ExpectKeys(root, {"timeLimit", "timeScale", "actions"});
+    root.ExpectKeys({"timeLimit", "timeScale", "actions"});
     BattleScript script;
     script.file = root.File();
     script.timeLimit = root.Float("timeLimit");

@@ -99,7 +99,8 @@ double BattleScriptRunner::BattleTime() const {
 }
 
 void BattleScriptRunner::PerformDue() {
-    const double now = BattleTime() + engine::TimeTolerance(BattleTime());
+    const double time = BattleTime();
+    const double now = time + engine::TimeTolerance(time);
     while (next_ < script_.actions.size() && script_.actions[next_].at <= now) {
         Perform(script_.actions[next_]);
         ++next_;
@@ -123,10 +124,17 @@ void BattleScriptRunner::Perform(const BattleAction& action) {
     }
 }
 
+std::string BattleScriptRunner::LogPrefix(const BattleAction& action) const {
+    return "script: t=" + TimeText(BattleTime()) + " " + action.Describe();
+}
+
+void BattleScriptRunner::LogDone(const BattleAction& action, const std::string& note) const {
+    engine::Log::Info(LogPrefix(action) + note);
+}
+
 void BattleScriptRunner::Refuse(const BattleAction& action, const std::string& reason) {
     ++refused_;
-    engine::Log::Warning("script: t=" + TimeText(BattleTime()) + " " + action.Describe() +
-                         " refused: " + reason);
+    engine::Log::Warning(LogPrefix(action) + " refused: " + reason);
 }
 
 BuildPlatform* BattleScriptRunner::FindPlatform(const std::string& name) const {
@@ -163,7 +171,7 @@ void BattleScriptRunner::Build(const BattleAction& action) {
         Refuse(action, "the tower manager built nothing");
         return;
     }
-    engine::Log::Info("script: t=" + TimeText(BattleTime()) + " " + action.Describe());
+    LogDone(action, "");
 }
 
 void BattleScriptRunner::Upgrade(const BattleAction& action) {
@@ -205,7 +213,7 @@ void BattleScriptRunner::Upgrade(const BattleAction& action) {
         Refuse(action, "the tower refused the upgrade");
         return;
     }
-    engine::Log::Info("script: t=" + TimeText(BattleTime()) + " " + action.Describe());
+    LogDone(action, "");
 }
 
 void BattleScriptRunner::Sell(const BattleAction& action) {
@@ -223,7 +231,7 @@ void BattleScriptRunner::Sell(const BattleAction& action) {
         return;
     }
     tower->Sell();
-    engine::Log::Info("script: t=" + TimeText(BattleTime()) + " " + action.Describe());
+    LogDone(action, "");
 }
 
 void BattleScriptRunner::CallNextWave(const BattleAction& action) {
@@ -238,8 +246,7 @@ void BattleScriptRunner::CallNextWave(const BattleAction& action) {
         Refuse(action, "the next wave cannot be called now");
         return;
     }
-    engine::Log::Info("script: t=" + TimeText(BattleTime()) + " " + action.Describe() + " (wave " +
-                      std::to_string(spawner->currentWaveIdx + 1) + ")");
+    LogDone(action, " (wave " + std::to_string(spawner->currentWaveIdx + 1) + ")");
 }
 
 BattleSummary BattleScriptRunner::Summarise() const {

@@ -59,6 +59,8 @@ class BattleScriptRunner {
     void CallNextWave(const BattleAction& action);
     BuildPlatform* FindPlatform(const std::string& name) const;
     UnitTower* TowerAt(const BattleAction& action) const;
+    std::string LogPrefix(const BattleAction& action) const;
+    void LogDone(const BattleAction& action, const std::string& note) const;
     void Refuse(const BattleAction& action, const std::string& reason);
     BattleSummary Summarise() const;
 

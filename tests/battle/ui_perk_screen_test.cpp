@@ -13,6 +13,7 @@
 #include "battle/core/perk_db.h"
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
+#include "battle/ui/ui_overlay_settings.h"
 #include "battle/ui/ui_perk_screen.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
@@ -470,6 +471,17 @@ TEST_F(PerkPanelTest, OutsideABattleItIsShownFromTheStartAndCannotBeClosed) {
     RealSeconds(0.3f);
     EXPECT_TRUE(panelObj->ActiveSelf());
     EXPECT_EQ(World().TimeScale(), 1.0f);
+}
+
+// The scene's own setting decides, as it does for the status bar.
+TEST_F(PerkPanelTest, SceneMarkedAsNoBattleShowsThePanelFromTheStart) {
+    AddConfigured<UIOverlaySettings>("Settings",
+                                     [](UIOverlaySettings& s) { s.isGameScene = false; });
+    StartManagers({PerkEntry(1, "Root")}, Points(0));
+    MakePanel();
+    World().Step(kFrame);  // the panel's start
+    EXPECT_TRUE(panelObj->ActiveSelf());
+    EXPECT_FLOAT_EQ(panel->canvasGroup->Alpha(), 1.0f);
 }
 
 // ---- placed tree -------------------------------------------------------------------------------

@@ -140,3 +140,38 @@ void WarnDuplicatePrefabIDs(const std::vector<engine::Ref<U>>& unitList, const c
         }
     }
 }
+
+// The static facade of a table of plain records keyed by prefabID (abilities, perks, effects):
+// `Table` names its record list in `Records()`. Without the table's file every answer is empty.
+template <class Table, class Record>
+class RecordTable : public DesignTable<Table> {
+  public:
+    static std::vector<Record>& GetList() {
+        if (Table* db = DesignTable<Table>::Init()) return db->Records();
+        static std::vector<Record> none;
+        none.clear();
+        return none;
+    }
+    static Record* GetItem(int index) { return ItemAt(GetList(), index); }
+    static Record* GetPrefab(int pID) { return GetItem(GetPrefabIndex(pID)); }
+    static int GetPrefabIndex(int pID) { return FirstPrefabIndex(GetList(), pID); }
+    static int GetPrefabIndex(const Record* record) {
+        return record != nullptr ? GetPrefabIndex(record->prefabID) : -1;
+    }
+    static std::vector<int> GetPrefabIDList() { return PrefabIDsOf(GetList()); }
+};
+
+// A record table that also holds the icon of its points (ability points, perk points).
+template <class Table, class Record>
+class PointRecordTable : public RecordTable<Table, Record> {
+  public:
+    std::string rscIcon;
+
+    static std::string GetRscIcon() {
+        Table* db = DesignTable<Table>::Init();
+        return db != nullptr ? db->rscIcon : std::string();
+    }
+    static void SetRscIcon(const std::string& icon) {
+        if (Table* db = DesignTable<Table>::Init()) db->rscIcon = icon;
+    }
+};

@@ -36,37 +36,8 @@ Effect LoadEffect(const engine::FieldReader& node) {
 
 }  // namespace
 
-std::vector<Effect>& Effect_DB::GetList() {
-    if (Effect_DB* db = Init()) return db->effectList;
-    static std::vector<Effect> none;
-    none.clear();
-    return none;
-}
-
-Effect* Effect_DB::GetItem(int index) {
-    return ItemAt(GetList(), index);
-}
-
-Effect* Effect_DB::GetPrefab(int pID) {
-    return GetItem(GetPrefabIndex(pID));
-}
-
-int Effect_DB::GetPrefabIndex(int pID) {
-    return FirstPrefabIndex(GetList(), pID);
-}
-
-int Effect_DB::GetPrefabIndex(const Effect* effect) {
-    return effect != nullptr ? GetPrefabIndex(effect->prefabID) : -1;
-}
-
-std::vector<int> Effect_DB::GetPrefabIDList() {
-    return PrefabIDsOf(GetList());
-}
-
 void Effect_DB::Load(const engine::FieldReader& root) {
-    for (const auto& [key, value] : root.Node().items()) {
-        if (key != "effectList" && key != "copiedFromOldDB") root.Field(key).Fail("unknown field");
-    }
+    root.ExpectKeys({"effectList", "copiedFromOldDB"});
     copiedFromOldDB = root.Bool("copiedFromOldDB", false);
     for (const engine::FieldReader& node : root.Array("effectList")) {
         effectList.push_back(LoadEffect(node));

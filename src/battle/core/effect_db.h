@@ -8,19 +8,14 @@
 // The status effects ("DB/EffectDB"). In the file an effect's `stats` start neutral for its
 // `effType` (all 1 for a multiplier, all 0 for a modifier), so an entry lists only what it
 // changes.
-class Effect_DB : public DesignTable<Effect_DB> {
+class Effect_DB : public RecordTable<Effect_DB, Effect> {
   public:
     static constexpr const char* kAssetName = "DB/EffectDB";
 
     std::vector<Effect> effectList;
     bool copiedFromOldDB = false;
 
-    static std::vector<Effect>& GetList();
-    static Effect* GetItem(int index);
-    static Effect* GetPrefab(int pID);
-    static int GetPrefabIndex(int pID);
-    static int GetPrefabIndex(const Effect* effect);
-    static std::vector<int> GetPrefabIDList();
+    std::vector<Effect>& Records() { return effectList; }
 
     void Load(const engine::FieldReader& root);
 };

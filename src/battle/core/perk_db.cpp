@@ -7,42 +7,6 @@
 #include "engine/core/json_fields.h"
 #include "engine/services/json_util.h"
 
-std::vector<Perk>& Perk_DB::GetList() {
-    if (Perk_DB* db = Init()) return db->perkList;
-    static std::vector<Perk> none;
-    none.clear();
-    return none;
-}
-
-Perk* Perk_DB::GetItem(int index) {
-    return ItemAt(GetList(), index);
-}
-
-Perk* Perk_DB::GetPrefab(int pID) {
-    return GetItem(GetPrefabIndex(pID));
-}
-
-int Perk_DB::GetPrefabIndex(int pID) {
-    return FirstPrefabIndex(GetList(), pID);
-}
-
-int Perk_DB::GetPrefabIndex(const Perk* perk) {
-    return perk != nullptr ? GetPrefabIndex(perk->prefabID) : -1;
-}
-
-std::vector<int> Perk_DB::GetPrefabIDList() {
-    return PrefabIDsOf(GetList());
-}
-
-std::string Perk_DB::GetRscIcon() {
-    Perk_DB* db = Init();
-    return db != nullptr ? db->rscIcon : std::string();
-}
-
-void Perk_DB::SetRscIcon(const std::string& icon) {
-    if (Perk_DB* db = Init()) db->rscIcon = icon;
-}
-
 namespace {
 
 // A perk's values start neutral for its own kind, so that a modifier perk adds nothing and a
@@ -68,11 +32,7 @@ Perk LoadPerk(const engine::FieldReader& node) {
 }  // namespace
 
 void Perk_DB::Load(const engine::FieldReader& root) {
-    for (const auto& [key, value] : root.Node().items()) {
-        if (key != "perkList" && key != "copiedFromOldDB" && key != "rscIcon") {
-            root.Field(key).Fail("unknown field");
-        }
-    }
+    root.ExpectKeys({"perkList", "copiedFromOldDB", "rscIcon"});
     rscIcon = root.String("rscIcon", "");
     copiedFromOldDB = root.Bool("copiedFromOldDB", false);
     if (!root.Has("perkList")) return;

@@ -209,6 +209,8 @@ void CameraControl::NotePointer() {
 }
 
 void CameraControl::Pan(float moveH, float moveV) {
+    // Called every frame in mouse mode; a still frame leaves the rig untouched.
+    if (moveH == 0.0f && moveV == 0.0f) return;
     engine::SceneObject* rig = Owner();
     // Only the yaw steers a pan: a tilted view still slides over level ground.
     const glm::quat yaw = engine::Euler(0.0f, engine::EulerAngles(rig->Rotation()).y, 0.0f);

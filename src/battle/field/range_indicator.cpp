@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include <glm/trigonometric.hpp>
 #include <glm/vec3.hpp>
@@ -68,13 +67,13 @@ void RangeIndicator::CreatePoints(const Unit& unit) {
     renderer->startWidth = radius * 0.25f;
     const float inset = radius - renderer->startWidth / 2.0f;
     const glm::vec3 centre = thisT ? thisT->Position() : glm::vec3(0.0f);
-    std::vector<glm::vec3> points(static_cast<size_t>(segments) + 1);
-    for (glm::vec3& point : points) {
+    // Written in place: a preview's ring is redrawn every frame and keeps the line's storage.
+    renderer->SetPositionCount(static_cast<size_t>(segments) + 1);
+    for (glm::vec3& point : renderer->points) {
         const float radians = glm::radians(angle);
         point = centre + glm::vec3(std::sin(radians) * inset, 0.0f, std::cos(radians) * inset);
         angle += fov / static_cast<float>(segments);
     }
-    renderer->SetPositions(std::move(points));
 }
 
 bool RangeIndicator::UnitIsGone() const {

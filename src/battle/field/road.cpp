@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <set>
 #include <string_view>
@@ -31,15 +30,6 @@ namespace {
 using engine::FieldReader;
 
 // A key that names nothing is a typo in the road file; it must not pass as "use the default".
-void ExpectKeys(const FieldReader& object, std::initializer_list<std::string_view> keys) {
-    object.ExpectObject();
-    for (const auto& item : object.Node().items()) {
-        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
-            object.Field(item.key()).Fail("unknown field");
-        }
-    }
-}
-
 glm::vec3 ReadVec3(const FieldReader& field) {
     if (field.Size() != 3) field.Fail("expected 3 numbers");
     return {field.Element(0).AsFloat(), field.Element(1).AsFloat(), field.Element(2).AsFloat()};
@@ -58,9 +48,9 @@ float ReadPositive(const FieldReader& object, std::string_view key, float fallba
 
 RoadShape ReadShape(const FieldReader& object, bool sphereAllowed) {
     if (sphereAllowed) {
-        ExpectKeys(object, {"position", "size", "yaw", "radius"});
+        object.ExpectKeys({"position", "size", "yaw", "radius"});
     } else {
-        ExpectKeys(object, {"position", "size", "yaw"});
+        object.ExpectKeys({"position", "size", "yaw"});
     }
     RoadShape shape;
     shape.position = ReadVec3(object.Field("position"));
@@ -89,7 +79,7 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
     RoadTerrain terrain;
     const auto field = root.OptionalField("terrain");
     if (!field) return terrain;
-    ExpectKeys(*field, {"size", "planeHeight", "heightField"});
+    field->ExpectKeys({"size", "planeHeight", "heightField"});
     if (field->Has("size")) terrain.size = ReadVec2(field->Field("size"));
     terrain.planeHeight = field->Float("planeHeight", 0.0f);
     if (field->Has("heightField")) {
@@ -103,7 +93,7 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
 }
 
 RoadPlatform ReadPlatform(const FieldReader& object) {
-    ExpectKeys(object, {"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
+    object.ExpectKeys({"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
     RoadPlatform platform;
     platform.name = object.String("name");
     platform.position = ReadVec3(object.Field("position"));
@@ -121,9 +111,9 @@ RoadPlatform ReadPlatform(const FieldReader& object) {
 }
 
 RoadPath ReadPath(const FieldReader& object) {
-    ExpectKeys(object,
-               {"name", "waypoints", "next", "loop", "warpToStart", "dynamicOffset", "IsSetOffset",
-                "fitPathToTerrain", "fitPath_stepSize", "fitPath_heightOffset"});
+    object.ExpectKeys({"name", "waypoints", "next", "loop", "warpToStart", "dynamicOffset",
+                       "IsSetOffset", "fitPathToTerrain", "fitPath_stepSize",
+                       "fitPath_heightOffset"});
     RoadPath path;
     path.name = object.String("name");
     for (const FieldReader& waypoint : object.Array("waypoints")) {
@@ -165,8 +155,8 @@ int ReadCount(const FieldReader& object, std::string_view key, int fallback, int
 }
 
 RoadSubWave ReadSubWave(const FieldReader& object) {
-    ExpectKeys(object, {"prefab", "delay", "spawnCount", "spacing", "path", "HP", "SH", "speed",
-                        "overrideRscGain", "rscGain"});
+    object.ExpectKeys({"prefab", "delay", "spawnCount", "spacing", "path", "HP", "SH", "speed",
+                       "overrideRscGain", "rscGain"});
     RoadSubWave sub;
     sub.prefab = object.String("prefab");
     if (sub.prefab.size() < 2 || sub.prefab.front() != '@') {
@@ -185,8 +175,8 @@ RoadSubWave ReadSubWave(const FieldReader& object) {
 }
 
 RoadWave ReadWave(const FieldReader& object) {
-    ExpectKeys(object, {"subWaveList", "timeToNextWave", "rscGainOnCleared", "perkRscGainOnCleared",
-                        "abilityRscGainOnCleared", "lifeGainOnCleared"});
+    object.ExpectKeys({"subWaveList", "timeToNextWave", "rscGainOnCleared", "perkRscGainOnCleared",
+                       "abilityRscGainOnCleared", "lifeGainOnCleared"});
     RoadWave wave;
     for (const FieldReader& sub : object.Array("subWaveList")) {
         wave.subWaveList.push_back(ReadSubWave(sub));
@@ -309,8 +299,8 @@ void AddTerrain(engine::World& world, engine::SceneObject* root, const RoadTerra
     ground->AddComponent<engine::GroundRenderer>()->size = terrain.size;
 }
 
-void AddPlatform(engine::World& world, engine::SceneObject* parent, const RoadPlatform& data,
-                 float gridSize) {
+engine::SceneObject* AddPlatform(engine::World& world, engine::SceneObject* parent,
+                                 const RoadPlatform& data, float gridSize) {
     engine::SceneObject* object = world.CreateObject(data.name, parent);
     object->SetLayer(Vornex::GetLayerPlatform());
     object->SetPosition(data.position);
@@ -326,6 +316,7 @@ void AddPlatform(engine::World& world, engine::SceneObject* parent, const RoadPl
     picture->color = data.walkable ? engine::Color(0.36f, 0.42f, 0.5f, 1.0f)
                                    : engine::Color(0.3f, 0.34f, 0.4f, 1.0f);
     object->AddComponent<BuildPlatform>()->unavailablePrefabIDList = data.unavailablePrefabIDList;
+    return object;
 }
 
 void AddObstacle(engine::World& world, engine::SceneObject* parent, const RoadShape& shape,
@@ -370,8 +361,8 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 }  // namespace
 
 RoadData RoadData::FromJson(const FieldReader& root) {
-    ExpectKeys(root, {"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                      "heightProbes", "waves"});
+    root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
+                     "heightProbes", "waves"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
@@ -480,8 +471,7 @@ engine::SceneObject* BuildRoad(engine::World& world, const RoadData& road,
     engine::SceneObject* platforms = world.CreateObject("Platforms", root);
     std::map<std::string, engine::SceneObject*> platformObjects;
     for (const RoadPlatform& platform : road.platforms) {
-        AddPlatform(world, platforms, platform, road.gridSize);
-        platformObjects[platform.name] = platforms->FindChild(platform.name);
+        platformObjects[platform.name] = AddPlatform(world, platforms, platform, road.gridSize);
     }
 
     engine::SceneObject* pathRoot = world.CreateObject("Paths", root);

@@ -137,8 +137,7 @@ void SelectControl::OnStarted() {
         const float grid = TowerManager::GetGridSize();
         marker->SetLocalScale(glm::vec3(grid, grid, grid));
     }
-    _ClearUnit();
-    _ClearNode();
+    _ClearAll();
 }
 
 void SelectControl::Visit(engine::FieldVisitor& v) {

@@ -90,7 +90,6 @@ bool SelectInfo::CanBuildTower(int towerPID) const {
 }
 
 bool SelectInfo::IsOccupied() const {
-    if (!platform || nodeID < 0) return false;
     const NodeTD* node = NodeOf(platform, nodeID);
     return node != nullptr && node->IsOccupied();
 }

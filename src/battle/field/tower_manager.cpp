@@ -197,10 +197,8 @@ bool TowerManager::CheckTowerCounterLimit(int typeID, int limit) {
     if (typeID < 0 || limit <= 0) return true;
     const TowerManager* manager = Live();
     if (manager == nullptr) return true;
-    const auto& types = manager->towerCounterTypeID;
-    const auto it = std::find(types.begin(), types.end(), typeID);
-    if (it == types.end()) return true;
-    return manager->towerCounterList[static_cast<size_t>(it - types.begin())] < limit;
+    const int idx = manager->CounterIndex(typeID);
+    return idx < 0 || manager->towerCounterList[static_cast<size_t>(idx)] < limit;
 }
 
 bool TowerManager::UseFreeFormMode() {
@@ -594,10 +592,15 @@ void TowerManager::RemoveTower(UnitTower* tower) {
     Vornex::OnNewTower(nullptr);
 }
 
-void TowerManager::CountType(int typeID, int delta) {
+int TowerManager::CounterIndex(int typeID) const {
     const auto it = std::find(towerCounterTypeID.begin(), towerCounterTypeID.end(), typeID);
-    if (it != towerCounterTypeID.end()) {
-        towerCounterList[static_cast<size_t>(it - towerCounterTypeID.begin())] += delta;
+    return it != towerCounterTypeID.end() ? static_cast<int>(it - towerCounterTypeID.begin()) : -1;
+}
+
+void TowerManager::CountType(int typeID, int delta) {
+    const int idx = CounterIndex(typeID);
+    if (idx >= 0) {
+        towerCounterList[static_cast<size_t>(idx)] += delta;
     } else if (delta > 0) {
         // A type gets its entry the first time one is registered and keeps it, even at 0.
         towerCounterTypeID.push_back(typeID);

@@ -131,5 +131,7 @@ class TowerManager : public engine::Component {
     void MoveDraggedTower(const glm::vec3& pointer);
     void DropDraggedTower();
     void _ExitDragNDropPhase();
+    // Index of typeID in the parallel counter lists; -1 when it has no entry yet.
+    int CounterIndex(int typeID) const;
     void CountType(int typeID, int delta);
 };

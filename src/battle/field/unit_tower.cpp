@@ -30,15 +30,8 @@ constexpr float kMineTriggerShare = 0.25f;
 // Below 0 the construction timer is idle.
 constexpr float kTimerIdle = -1.0f;
 
-template <class T>
-void EraseAll(std::vector<engine::Ref<T>>& list, const T* item) {
-    std::erase_if(list, [&](const engine::Ref<T>& entry) { return entry.Get() == item; });
-}
-
-template <class T>
-bool Contains(const std::vector<engine::Ref<T>>& list, const T* item) {
-    return std::any_of(list.begin(), list.end(),
-                       [&](const engine::Ref<T>& entry) { return entry.Get() == item; });
+bool Contains(const std::vector<engine::Ref<UnitTower>>& list, const UnitTower* tower) {
+    return std::find(list.begin(), list.end(), tower) != list.end();
 }
 
 template <class T>
@@ -407,17 +400,21 @@ std::vector<float> UnitTower::GetSellValue() const {
     return value;
 }
 
-float UnitTower::GetBuildDuration(int lvl) const {
+const Stats& UnitTower::StatsAt(int lvl) const {
+    // A tower loaded with no level records reads the defaults, as CurrentStats does.
+    static const Stats kNone;
+    if (statsList.empty()) return kNone;
     const int last = static_cast<int>(statsList.size()) - 1;
-    const Stats& stats = statsList[static_cast<size_t>(std::clamp(lvl, 0, std::max(last, 0)))];
-    return (stats.buildDuration + PerkManager::GetModUnitBuildDur(prefabID, 0.0f)) *
+    return statsList[static_cast<size_t>(std::clamp(lvl, 0, last))];
+}
+
+float UnitTower::GetBuildDuration(int lvl) const {
+    return (StatsAt(lvl).buildDuration + PerkManager::GetModUnitBuildDur(prefabID, 0.0f)) *
            PerkManager::GetMulUnitBuildDur(prefabID, 1.0f);
 }
 
 float UnitTower::GetSellDuration(int lvl) const {
-    const int last = static_cast<int>(statsList.size()) - 1;
-    const Stats& stats = statsList[static_cast<size_t>(std::clamp(lvl, 0, std::max(last, 0)))];
-    return (stats.sellDuration + PerkManager::GetModUnitSellDur(prefabID, 0.0f)) *
+    return (StatsAt(lvl).sellDuration + PerkManager::GetModUnitSellDur(prefabID, 0.0f)) *
            PerkManager::GetMulUnitSellDur(prefabID, 1.0f);
 }
 
@@ -459,9 +456,7 @@ void UnitTower::SupportBuffTower(UnitTower* tower) {
     if (tower == nullptr) return;
     // One entry per link; linking again only applies the effects once more (another stack).
     if (!Contains(supportTgtList, tower)) supportTgtList.emplace_back(tower);
-    if (!Contains(tower->supportSrcList, static_cast<const UnitTower*>(this))) {
-        tower->supportSrcList.emplace_back(this);
-    }
+    if (!Contains(tower->supportSrcList, this)) tower->supportSrcList.emplace_back(this);
     SupportGrant* grant = FindGrant(tower);
     if (grant == nullptr) {
         supportGrants_.push_back({engine::Ref<UnitTower>(tower), {}});
@@ -495,8 +490,8 @@ void UnitTower::SupportUnbuffTower(UnitTower* tower, bool removeFromList) {
         return;
     }
     if (tower == nullptr) return;
-    if (removeFromList) EraseAll(supportTgtList, tower);
-    EraseAll(tower->supportSrcList, static_cast<const UnitTower*>(this));
+    if (removeFromList) std::erase(supportTgtList, tower);
+    std::erase(tower->supportSrcList, this);
 
     std::vector<int> granted;
     if (SupportGrant* grant = FindGrant(tower)) {

@@ -188,6 +188,8 @@ class UnitTower : public Unit {
         std::vector<int> effectIDs;
     };
 
+    // The level record lvl, clamped to the levels there are.
+    const Stats& StatsAt(int lvl) const;
     void CompleteConstruction();
     void CompleteSale();
     void CompleteUpgrade();

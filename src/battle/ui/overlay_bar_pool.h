@@ -6,9 +6,9 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
-// The bar pools of the unit overlays: copies of one template bar in the scene, each carrying an
-// item component that follows one unit. A pool only grows; a bar is free again once its unit
-// has gone.
+// The pools of the unit overlays: copies of one template bar (or floating text) in the scene,
+// each carrying an item component. A pool only grows; a bar is free again once its unit has
+// gone, a text once it has finished showing.
 namespace overlay_bars {
 
 // Takes `bar` into the pool, giving it an item component when it has none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "battle/ui/ui_overlay_settings.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr const char* kHostName = "UI_Utility";
 constexpr const char* kHighlightOpen = "<color=#ff9632ff>";
 constexpr const char* kHighlightClose = "</color>";
-
-// The input controller's interface reference width; it answers here once it exists.
-float ScaleReferenceWidth() {
-    return engine::ui::kReferenceWidth;
-}
 
 double RealTime() {
     engine::World* world = engine::World::Current();
@@ -56,7 +52,7 @@ bool UI::IsCursorOnUI(int inputID) {
 float UI::GetScaleFactor() {
     engine::World* world = engine::World::Current();
     const float screenWidth = world != nullptr ? world->GetInput().ScreenSize().x : 0.0f;
-    return engine::ui::ScaleFactorFor(screenWidth, ScaleReferenceWidth());
+    return engine::ui::ScaleFactorFor(screenWidth, UIOverlaySettings::GetScaleReferenceWidth());
 }
 
 // ---- elements --------------------------------------------------------------------------------

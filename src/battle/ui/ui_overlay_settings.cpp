@@ -21,11 +21,17 @@ bool UIOverlaySettings::IsGameScene() {
     return settings == nullptr || settings->isGameScene;
 }
 
+float UIOverlaySettings::GetScaleReferenceWidth() {
+    const UIOverlaySettings* settings = instance.Get();
+    return settings != nullptr ? settings->scaleReferenceWidth : engine::ui::kReferenceWidth;
+}
+
 void UIOverlaySettings::Visit(engine::FieldVisitor& v) {
     engine::Component::Visit(v);
     engine::Field(v, "alwaysShowHPOverlay", alwaysShowHPOverlay);
     engine::Field(v, "showTextOverlay", showTextOverlay);
     engine::Field(v, "isGameScene", isGameScene);
+    engine::Field(v, "scaleReferenceWidth", scaleReferenceWidth);
 }
 
 void UIOverlaySettings::OnCreated() {

@@ -1,7 +1,7 @@
 #include "battle/ui/ui_overlay_text.h"
 
 #include "battle/core/vornex.h"
-#include "battle/ui/ui.h"
+#include "battle/ui/overlay_bar_pool.h"
 #include "battle/ui/ui_overlay_settings.h"
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
@@ -31,7 +31,8 @@ void UIOverlayText::OnStarted() {
         Owner()->SetActive(false);
         return;
     }
-    if (overlayItemList.empty() && rootOverlayItem) AddText(rootOverlayItem.Get());
+    if (overlayItemList.empty() && rootOverlayItem)
+        overlay_bars::Add(overlayItemList, rootOverlayItem.Get());
 }
 
 void UIOverlayText::OnActivated() {
@@ -72,21 +73,7 @@ engine::Color UIOverlayText::GetDefaultColor() {
 
 int UIOverlayText::GetUnusedItemIndex() {
     // The template becomes the first text even when a text is wanted before the first frame.
-    if (overlayItemList.empty() && rootOverlayItem) AddText(rootOverlayItem.Get());
-    for (size_t i = 0; i < overlayItemList.size(); ++i) {
-        const UITextOverlayItem* item = overlayItemList[i].Get();
-        if (item != nullptr && !item->IsActive()) return static_cast<int>(i);
-    }
-    engine::SceneObject* text = rootOverlayItem.Get();
-    if (text == nullptr) return -1;
-    AddText(UI::Clone(text));
-    return static_cast<int>(overlayItemList.size()) - 1;
-}
-
-UITextOverlayItem* UIOverlayText::AddText(engine::SceneObject* text) {
-    auto* item = text->GetComponent<UITextOverlayItem>();
-    if (item == nullptr) item = text->AddComponent<UITextOverlayItem>();
-    item->Init();
-    overlayItemList.emplace_back(item);
-    return item;
+    if (overlayItemList.empty() && rootOverlayItem)
+        overlay_bars::Add(overlayItemList, rootOverlayItem.Get());
+    return overlay_bars::Unused(overlayItemList, rootOverlayItem.Get());
 }

@@ -51,5 +51,4 @@ class UIOverlayText : public engine::Component {
 
   private:
     void ShowText(const std::string& msg, glm::vec3 pos, engine::Color color);
-    UITextOverlayItem* AddText(engine::SceneObject* text);
 };

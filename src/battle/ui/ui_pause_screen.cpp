@@ -1,25 +1,16 @@
 #include "battle/ui/ui_pause_screen.h"
 
 #include "battle/core/game_control.h"
+#include "battle/ui/ui_time_scale_hold.h"
 #include "data/key_audio.h"
 #include "data/my_audio_volume.h"
 #include "data/my_level_config.h"
 #include "engine/audio/sound_player.h"
-#include "engine/core/world.h"
 #include "engine/ui/button.h"
 
 engine::Ref<UIPauseScreen> UIPauseScreen::instance;
 
 namespace {
-
-float CurrentTimeScale() {
-    engine::World* world = engine::World::Current();
-    return world != nullptr ? world->TimeScale() : 1.0f;
-}
-
-void SetTimeScale(float scale) {
-    if (engine::World* world = engine::World::Current()) world->SetTimeScale(scale);
-}
 
 void ApplyEffectsVolume(float volume) {
     engine::SoundPlayer::Current().SetCategoryVolume(KeyAudio::categoryMenuUiSfx, volume);
@@ -53,20 +44,13 @@ void UIPauseScreen::Hide() {
 }
 
 void UIPauseScreen::_Show(float duration) {
-    // A second open must not take the paused scale (0) as the one to give back, or resuming
-    // would leave the battle frozen.
-    if (!isOpen_) cachedTimeScale = CurrentTimeScale();
-    isOpen_ = true;
-    SetTimeScale(0.0f);
+    time_scale_hold::Hold(isOpen_, cachedTimeScale);
     HideRestartInGalaxyRuns();
     UIScreen::_Show(false, duration);
 }
 
 void UIPauseScreen::_Hide(float duration) {
-    // Only a panel that paused the battle gives a scale back; closing a closed panel must not
-    // undo a pause another panel made.
-    if (isOpen_) SetTimeScale(cachedTimeScale);
-    isOpen_ = false;
+    time_scale_hold::Release(isOpen_, cachedTimeScale);
     UIScreen::_Hide(false, duration);
 }
 

@@ -10,7 +10,8 @@
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
 #include "battle/ui/ui.h"
-#include "engine/core/world.h"
+#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_time_scale_hold.h"
 #include "engine/services/log.h"
 
 engine::Ref<UIPerkScreen> UIPerkScreen::instance;
@@ -23,12 +24,6 @@ constexpr const char* kCopiedItemName = "Item";
 constexpr const char* kPerkCountText = "Purchased Perk: ";
 constexpr const char* kMissingPerkWarning = "No perk with matching prefab found";
 
-// The input controller's "is this a battle" setting at its default; the controller answers
-// here once it exists.
-bool ControllerIsGameScene() {
-    return true;
-}
-
 // An amount without decimals: taken to 7 significant digits first, as a float prints, then
 // rounded with halves away from zero.
 std::string FormatNoDecimals(float value) {
@@ -38,15 +33,6 @@ std::string FormatNoDecimals(float value) {
     if (rounded == 0.0) return "0";
     std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
     return buffer;
-}
-
-void SetTimeScale(float scale) {
-    if (engine::World* world = engine::World::Current()) world->SetTimeScale(scale);
-}
-
-float CurrentTimeScale() {
-    engine::World* world = engine::World::Current();
-    return world != nullptr ? world->TimeScale() : 1.0f;
 }
 
 void SetText(const engine::Ref<engine::ui::Text>& label, std::string text) {
@@ -109,7 +95,7 @@ void UIPerkScreen::OnStarted() {
 }
 
 bool UIPerkScreen::IsGameScene() const {
-    return ControllerIsGameScene();
+    return UIOverlaySettings::IsGameScene();
 }
 
 void UIPerkScreen::BuildPriceDisplay() {
@@ -276,20 +262,15 @@ void UIPerkScreen::OnPurchaseButton() {
 // ---- opening and closing ---------------------------------------------------------------------
 
 void UIPerkScreen::_Show(float /*duration*/) {
-    // A second opening would take the standing battle's 0 as the speed to return to.
+    // A second opening leaves the open panel as it is: no second refresh, no second fade.
     if (open_) return;
-    open_ = true;
-    cachedTimeScale = CurrentTimeScale();
-    SetTimeScale(0.0f);
+    time_scale_hold::Hold(open_, cachedTimeScale);
     UpdateList();
     UIScreen::_Show(kFadeDuration);
 }
 
 void UIPerkScreen::_Hide(float /*duration*/) {
-    // Only an opening stopped the battle; closing a panel that was never opened leaves the
-    // speed alone (another panel may be holding the battle still).
-    if (open_) SetTimeScale(cachedTimeScale);
-    open_ = false;
+    time_scale_hold::Release(open_, cachedTimeScale);
     UIScreen::_Hide(kFadeDuration);
 }
 

@@ -33,6 +33,8 @@ class UITextOverlayItem : public engine::Component {
     // A colour with alpha 0 stands for the default colour.
     void Show(const std::string& msg, glm::vec3 pos, engine::Color color);
     bool IsActive() const;
+    // The pool's word for a text that is not showing.
+    bool IsFree() const { return !IsActive(); }
     void UpdateScreenPos();
 
   protected:

@@ -20,14 +20,6 @@ struct PendingFields {
     SceneObject* root;
 };
 
-void CheckKeys(const FieldReader& node, std::initializer_list<std::string_view> allowed) {
-    for (const auto& [key, value] : node.Node().items()) {
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
-            node.Field(key).Fail("unknown field");
-        }
-    }
-}
-
 glm::vec3 ReadVector3(const FieldReader& node, std::string_view key, glm::vec3 fallback) {
     auto field = node.OptionalField(key);
     if (!field) return fallback;
@@ -80,12 +72,12 @@ void TemplateStore::LoadDocuments(
     for (const auto& [label, document] : documents) {
         FieldReader file(*document, label);
         file.ExpectObject();
-        CheckKeys(file, {"templates"});
+        file.ExpectKeys({"templates"});
         for (const FieldReader& node : file.Array("templates")) {
             std::function<std::unique_ptr<SceneObject>(const FieldReader&, SceneObject*)> build =
                 [&](const FieldReader& objectNode, SceneObject* root) {
                     objectNode.ExpectObject();
-                    CheckKeys(objectNode, {"name", "layer", "active", "position", "rotation",
+                    objectNode.ExpectKeys({"name", "layer", "active", "position", "rotation",
                                            "scale", "components", "children"});
                     auto object = std::make_unique<SceneObject>(objectNode.String("name"));
                     SceneObject* self = object.get();
@@ -97,7 +89,7 @@ void TemplateStore::LoadDocuments(
                     ReadTransform(objectNode, *object);
                     for (const FieldReader& entry : objectNode.OptionalArray("components")) {
                         entry.ExpectObject();
-                        CheckKeys(entry, {"type", "enabled", "fields"});
+                        entry.ExpectKeys({"type", "enabled", "fields"});
                         std::string type = entry.String("type");
                         std::unique_ptr<Component> component = registry.Create(type);
                         if (!component) {

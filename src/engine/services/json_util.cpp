@@ -1,5 +1,6 @@
 #include "engine/services/json_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -33,6 +34,15 @@ void FieldReader::Fail(std::string_view problem) const {
 
 void FieldReader::ExpectObject() const {
     if (!node_->is_object()) Fail("expected an object, got " + Got(*node_));
+}
+
+void FieldReader::ExpectKeys(std::initializer_list<std::string_view> keys) const {
+    ExpectObject();
+    for (const auto& item : node_->items()) {
+        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) {
+            Field(item.key()).Fail("unknown field");
+        }
+    }
 }
 
 bool FieldReader::Has(std::string_view key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
@@ -56,6 +57,8 @@ class FieldReader {
     std::string AsString() const;
     std::vector<FieldReader> AsArray() const;
     void ExpectObject() const;
+    // An object whose every key is one of `keys`; any other key fails as "unknown field".
+    void ExpectKeys(std::initializer_list<std::string_view> keys) const;
     template <typename Names>
     auto AsEnum(const Names& names) const -> decltype(std::begin(names)->value);
 
