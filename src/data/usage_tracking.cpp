@@ -117,7 +117,7 @@ TrackingOutcome UsageTracking::Count(UserTrackingData& data, TrackingEnum kind, 
             const int n = AddCount(data.OpenChestTime, value);
             out.goal = EGoalType::OpenChestTime;
             reports.push_back(WithCount("open_lv_chest", "open_", n, "_time"));
-            if (IsOneOf(n, {1, 3})) reports.push_back(Named("x" + std::to_string(n) + "_chest"));
+            if (IsOneOf(n, {1, 3})) reports.push_back(Named(std::string("x").append(std::to_string(n)).append("_chest")));
             break;
         }
         case TrackingEnum::AddFriendTime: {

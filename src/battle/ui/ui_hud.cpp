@@ -119,14 +119,18 @@ void UIHUD::OnDeactivated() {
 
 void UIHUD::UpdateLifeDisplay(int life) {
     std::string text = std::to_string(life);
-    if (GameControl::CapLife()) text += "/" + std::to_string(GameControl::GetLifeCap());
+    if (GameControl::CapLife()) {
+        text += '/';
+        text += std::to_string(GameControl::GetLifeCap());
+    }
     lifeItem.SetLabel(text);
 }
 
 void UIHUD::UpdateWaveDisplay(int wave) {
     std::string text = std::to_string(wave);
     if (!SpawnManager::IsEndlessMode()) {
-        text += "/" + std::to_string(SpawnManager::GetTotalWaveCount());
+        text += '/';
+        text += std::to_string(SpawnManager::GetTotalWaveCount());
     }
     waveItem.SetLabel(text);
 }

@@ -184,7 +184,9 @@ void FieldReader::FailUnknownName(const std::string& got,
     std::string known;
     for (const std::string_view name : names) {
         if (!known.empty()) known += ", ";
-        known += "'" + std::string(name) + "'";
+        known += '\'';
+        known += name;
+        known += '\'';
     }
     Fail("expected one of " + known + ", got '" + got + "'");
 }

@@ -225,10 +225,13 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
 }
 
 std::filesystem::path SetAside(const std::filesystem::path& file, const DateTime& now) {
-    const std::filesystem::path base = WithSuffix(file, ".damaged-" + StampOf(now));
+    std::string stamp = ".damaged-";
+    stamp += StampOf(now);
+    const std::filesystem::path base = WithSuffix(file, stamp);
     for (int attempt = 1; attempt < 1000; ++attempt) {
-        const std::filesystem::path target =
-            attempt == 1 ? base : WithSuffix(base, "-" + std::to_string(attempt));
+        std::string counter = "-";
+        counter += std::to_string(attempt);
+        const std::filesystem::path target = attempt == 1 ? base : WithSuffix(base, counter);
         bool targetExists = false;
         if (RenameNoReplace(file, target, targetExists)) {
             // The write-ahead log and its index belong to the damaged file; left behind they
