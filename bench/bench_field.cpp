@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "battle/battle_components.h"
 #include "battle/core/vornex.h"
 #include "battle/field/astar.h"
 #include "battle/field/build_platform.h"
@@ -13,6 +14,8 @@
 #include "battle/field/road.h"
 #include "battle/field/tower_manager.h"
 #include "battle/field/unit_tower.h"
+#include "engine/core/component_registry.h"
+#include "engine/core/template_store.h"
 #include "engine/core/world.h"
 #include "engine/math/math.h"
 #include "engine/physics/box_collider.h"
@@ -88,6 +91,10 @@ BENCHMARK(BM_AStar64Diagonal);
 // tower's removal, which re-routes as well, is not timed.
 void BM_RerouteAfterOneTower(benchmark::State& state) {
     engine::Log::SetStderrEnabled(false);
+    // The tower manager reads the tower table as it is created, and the table names templates.
+    RegisterBattleComponents(engine::ComponentRegistry::Global());
+    engine::TemplateStore::Global().Clear();
+    engine::TemplateStore::Global().LoadFolder();
     engine::World world;
     world.CreateObject("AStar")->AddComponent<AStar>();
     world.CreateObject("TowerManager")->AddComponent<TowerManager>();

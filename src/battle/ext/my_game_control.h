@@ -31,6 +31,13 @@ class MyGameControl : public engine::Component {
     double IngameGemReward = 0.0;
     // The top bar showing the collected gold and gems; set with the scene, may be empty.
     engine::Ref<UIHUDButton> TopUi;
+    int LostLiveNum = 0;  // lives taken away on this replay
+    int CurrentGoldTower = 0;
+    int CurrentTotalTower = 0;
+    int CurrentUpgradeTowerTime = 0;
+    // True from the selection of the ship, the drone or a galaxy tower until its move ends;
+    // the input controller ignores presses on the field meanwhile.
+    bool IsSelectSpaceShip = false;
 
     // Adds `Num` to the collected gems (`IsGem`) or gold and refreshes the top bar.
     void AddGemGold(bool IsGem, double Num);
