@@ -78,6 +78,11 @@ std::string FirstScene(const Options& options) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    // The console is for warnings, errors and what a command exists to print; the rest of the
+    // log goes to the data folder's log file, from the first line on.
+    engine::Log::SetConsoleLevel(options.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
+    engine::Log::KeepLinesUntilFile(true);
     try {
         RegisterEngineComponents();
         // The world goes before the sound player: its sources stop their sounds as they go.
