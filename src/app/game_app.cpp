@@ -6,6 +6,7 @@
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/exit_code.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -19,6 +20,7 @@
 #include "engine/core/world.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
@@ -93,7 +95,7 @@ int RunGame(const Options& options) {
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
         if (!world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
-            return 2;
+            return kExitBadCommandLine;
         }
 
         engine::HostOptions host;
@@ -104,7 +106,7 @@ int RunGame(const Options& options) {
             host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
         }
         engine::AppHost appHost(world, std::move(host));
-        if (!appHost.Open()) return 1;
+        if (!appHost.Open()) return kExitCannotRun;
         // After the host's input system, so widgets see this frame's input.
         engine::ui::UISystem::Install(world);
         engine::TweenSystem::Install(world);
@@ -123,12 +125,17 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
             std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                       << "' could not be written\n";
-            return 1;
+            return kExitCannotRun;
         }
-        return 0;
+        return kExitDone;
+    } catch (const engine::AssetError& error) {
+        // Design data is read before the battle and its scripts; every complaint about it
+        // names the file and the field.
+        std::cerr << "nebula-guard: " << error.what() << "\n";
+        return kExitBadDesignData;
     } catch (const std::exception& error) {
         std::cerr << "nebula-guard: " << error.what() << "\n";
-        return 1;
+        return kExitCannotRun;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "data/game_data_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -129,8 +130,12 @@ void GameDataManager::SaveGame() {
 void GameDataManager::LoadGame() {
     userData = _myUserData.LoadUserData();
     if (CompleteCampaignRecords(userData)) {
+        // The stored text is replaced by the completed profile; what it was stays readable.
+        const std::string kept = SavedRecordStore::KeepCopy(KeySave::UserData);
         engine::Log::Warning(
-            "the saved profile lacked campaign records; the missing ones were added");
+            "the saved profile lacked campaign records; the missing ones were added (the text "
+            "it had is kept under \"" +
+            kept + "\")");
         SaveGame();
     }
 }
@@ -173,16 +178,39 @@ int GameDataManager::GetStarCompleteByLv(const SaveLevelData& levelData) const {
     return _myUserData.GetStarCompleteByLv(levelData);
 }
 
+namespace {
+
+// Whether the campaign reached the chapter after `chapter`: its last level was won once.
+bool ChapterCleared(const SaveChapterData& chapter) {
+    if (chapter.LevelDatas.size() < static_cast<size_t>(kLevelsPerChapter)) return false;
+    const SaveLevelData& last = chapter.LevelDatas[kLevelsPerChapter - 1];
+    const bool starred = std::find(last.ListStarCollected.begin(), last.ListStarCollected.end(),
+                                   true) != last.ListStarCollected.end();
+    return last.IsFirstWin || last.LvDifficulty > 0 || starred;
+}
+
+bool AnyChapterSelected(const std::vector<SaveChapterData>& chapters) {
+    return std::any_of(chapters.begin(), chapters.end(),
+                       [](const SaveChapterData& chapter) { return chapter.isChapSelected; });
+}
+
+}  // namespace
+
 bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
     bool changed = false;
     auto& chapters = profile.AllChapRewardData;
-    while (chapters.size() < static_cast<size_t>(kCampaignChapters)) {
-        chapters.push_back(MyUserData::NewChapter(static_cast<int>(chapters.size())));
+    // Chapters whose level records are made here, so their first level opens as the campaign
+    // would have opened it.
+    std::vector<size_t> remade;
+    for (size_t c = chapters.size(); c < static_cast<size_t>(kCampaignChapters); ++c) {
+        chapters.push_back(MyUserData::NewChapter(static_cast<int>(c)));
+        remade.push_back(c);
         changed = true;
     }
     for (size_t c = 0; c < chapters.size(); ++c) {
         SaveChapterData& chapter = chapters[c];
         changed |= PadTo(chapter.ListChestCollected, kChestsPerChapter);
+        if (chapter.LevelDatas.empty()) remade.push_back(c);
         while (chapter.LevelDatas.size() < static_cast<size_t>(kLevelsPerChapter)) {
             chapter.LevelDatas.push_back(MyUserData::NewLevel(
                 static_cast<int>(c), static_cast<int>(chapter.LevelDatas.size())));
@@ -191,6 +219,23 @@ bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
         for (SaveLevelData& level : chapter.LevelDatas) {
             changed |= PadTo(level.ListStarCollected, kStarsPerLevel);
         }
+    }
+    // In order, so a remade chapter opens only after the one before it was cleared.
+    std::sort(remade.begin(), remade.end());
+    for (const size_t c : remade) {
+        chapters[c].LevelDatas.front().isLocked = !(c == 0 || ChapterCleared(chapters[c - 1]));
+    }
+    // A profile that lost its whole campaign (a stored "{}", a missing or null list, a null
+    // first chapter) gets the first-run start back: chapter 0 and its first level selected,
+    // so there is always a battle to play.
+    const bool firstChapterRemade = !remade.empty() && remade.front() == 0;
+    if (firstChapterRemade && !AnyChapterSelected(chapters)) {
+        chapters.front().isChapSelected = true;
+        SaveLevelData& first = chapters.front().LevelDatas.front();
+        first.isSelected = true;
+        first.isLastPlay = true;
+        profile.currentSelectChapter = 0;
+        profile.currentSelectLevel = 0;
     }
     return changed;
 }
@@ -433,7 +478,8 @@ void GameDataManager::CheckChain() {
 
 void GameDataManager::AddPlayPerDay() {
     const engine::DateTime now = engine::Services::Clock().Now();
-    if (UsageTracking::IsAnotherPlayDay(_userTrackingData.CurrentDateTime, now)) {
+    if (UsageTracking::IsAnotherPlayDay(_userTrackingData.CurrentDateTime, now,
+                                        engine::Services::Clock())) {
         _userTrackingData.CurrentDateTime = now;
         _userTrackingData.PlayTimePerday = 0;
         SaveTrackingData();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/exit_code.h"
 #include "app/game_app.h"
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
@@ -52,7 +53,7 @@ TEST_F(GameAppTest, TheBattleSceneRunsHeadless) {
 }
 
 TEST_F(GameAppTest, AnUnknownSceneIsAnError) {
-    EXPECT_EQ(Run(1, "Nowhere"), 2);
+    EXPECT_EQ(Run(1, "Nowhere"), kExitBadCommandLine);
 }
 
 }  // namespace
@@ -80,7 +81,7 @@ TEST_F(GameAppTest, AMalformedDesignFileStopsTheStartBeforeAnythingIsSaved) {
     std::string errors = ::testing::internal::GetCapturedStderr();
     std::filesystem::remove_all(content);
 
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, kExitBadDesignData);
     EXPECT_NE(errors.find("nebula-guard: DB/RscDB.json: field 'rscList"), std::string::npos)
         << errors;
     EXPECT_FALSE(std::filesystem::exists(dataDir / "save.db"));

@@ -300,7 +300,7 @@ TEST_F(FieldTest, AFaultyRoadFileIsRefusedNamingTheField) {
          "roads/bad.json: field 'paths[0].waypoints': expected at least 2 waypoints"},
         {R"({"name": "R", "platforms": [{"name": "P", "position": [0,0,0], "cells": [0, 2],
              "walkable": false}], "paths": []})",
-         "roads/bad.json: field 'platforms[0].cells': expected at least 1 cell each way"},
+         "roads/bad.json: field 'platforms[0].cells': expected 1 to 256 cells each way"},
     };
     for (const BadRoad& c : cases) {
         WriteContent("roads/bad", c.text);

@@ -355,7 +355,7 @@ TEST_F(UsageTrackingTest, APlayDayIsACalendarDate) {
         {"never played", engine::DateTime(), LocalTime(2025, 3, 14, 9, 0), true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UsageTracking::IsAnotherPlayDay(c.last, c.now), c.newDay) << c.what;
+        EXPECT_EQ(UsageTracking::IsAnotherPlayDay(c.last, c.now, Clock()), c.newDay) << c.what;
     }
 }
 
