@@ -194,6 +194,41 @@ bool AnyChapterSelected(const std::vector<SaveChapterData>& chapters) {
                        [](const SaveChapterData& chapter) { return chapter.isChapSelected; });
 }
 
+bool AnyLevelLastPlayed(const std::vector<SaveChapterData>& chapters) {
+    for (const SaveChapterData& chapter : chapters) {
+        for (const SaveLevelData& level : chapter.LevelDatas) {
+            if (level.isLastPlay) return true;
+        }
+    }
+    return false;
+}
+
+// The selected chapter, or its levels, were among the records made anew: the chapter and level the
+// profile plays next are selected again when they are open, else the first level of the campaign,
+// as a first run has it. So a profile that lost its campaign (a stored "{}", a missing or null
+// list, a null chapter) always has a battle to play.
+void SelectWhereThePlayerIs(UserData& profile) {
+    auto& chapters = profile.AllChapRewardData;
+    auto open = [&chapters](int c, int l) {
+        return c >= 0 && c < static_cast<int>(chapters.size()) && l >= 0 &&
+               l < static_cast<int>(chapters[static_cast<size_t>(c)].LevelDatas.size()) &&
+               !chapters[static_cast<size_t>(c)].LevelDatas[static_cast<size_t>(l)].isLocked;
+    };
+    int c = profile.currentSelectChapter;
+    if (!open(c, 0)) c = 0;
+    int l = c == profile.currentSelectChapter ? profile.currentSelectLevel : 0;
+    if (!open(c, l)) l = 0;
+    for (SaveChapterData& other : chapters) other.isChapSelected = false;
+    SaveChapterData& chapter = chapters[static_cast<size_t>(c)];
+    SaveLevelData& level = chapter.LevelDatas[static_cast<size_t>(l)];
+    level.isLocked = false;  // chapter 0's first level is open in every profile
+    chapter.isChapSelected = true;
+    level.isSelected = true;
+    if (!AnyLevelLastPlayed(chapters)) level.isLastPlay = true;
+    profile.currentSelectChapter = c;
+    profile.currentSelectLevel = l;
+}
+
 }  // namespace
 
 bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
@@ -225,18 +260,12 @@ bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
     for (const size_t c : remade) {
         chapters[c].LevelDatas.front().isLocked = !(c == 0 || ChapterCleared(chapters[c - 1]));
     }
-    // A profile that lost its whole campaign (a stored "{}", a missing or null list, a null
-    // first chapter) gets the first-run start back: chapter 0 and its first level selected,
-    // so there is always a battle to play.
-    const bool firstChapterRemade = !remade.empty() && remade.front() == 0;
-    if (firstChapterRemade && !AnyChapterSelected(chapters)) {
-        chapters.front().isChapSelected = true;
-        SaveLevelData& first = chapters.front().LevelDatas.front();
-        first.isSelected = true;
-        first.isLastPlay = true;
-        profile.currentSelectChapter = 0;
-        profile.currentSelectLevel = 0;
-    }
+    const bool selectionLost =
+        !remade.empty() && (!AnyChapterSelected(chapters) ||
+                            std::any_of(remade.begin(), remade.end(), [&chapters](size_t c) {
+                                return chapters[c].isChapSelected;
+                            }));
+    if (selectionLost) SelectWhereThePlayerIs(profile);
     return changed;
 }
 

@@ -50,7 +50,7 @@ struct RoadLimits {
     static constexpr float kMaxGridSize = 100.0f;       // the cell the platform sizes count in
     static constexpr float kMaxAngle = 3600.0f;         // a yaw, in degrees either way
     static constexpr int kMaxCellsPerSide = 256;        // columns or rows of one platform
-    static constexpr int kMaxCellsPerRoad = 131'072;    // all platforms together: 32 of 64 x 64
+    static constexpr int kMaxCellsPerRoad = 262'144;    // all platforms together: 64 of 64 x 64
     static constexpr int kMaxPlatforms = 1024;
     static constexpr int kMaxPaths = 1024;
     static constexpr int kMaxWaypoints = 4096;      // of one path

@@ -35,6 +35,14 @@ void DrawList::Clear() {
     commands_.clear();
 }
 
+size_t DrawList::ReservedVertices() const {
+    size_t total = 0;
+    for (const DrawCommand& command : commands_) total += command.vertices.capacity();
+    for (const auto& spare : spareVertices_) total += spare.capacity();
+    for (const auto& spare : scratchVertices_) total += spare.capacity();
+    return total;
+}
+
 DrawCommand& DrawList::NewTriangles(const std::string& texture, BlendMode blend) {
     DrawCommand command;
     command.kind = DrawKind::Triangles;

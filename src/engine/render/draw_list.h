@@ -59,6 +59,9 @@ class DrawList {
     void Clear();
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     size_t Size() const { return commands_.size(); }
+    // Vertices the list holds room for, in its commands and its spare buffers: the memory it
+    // keeps between frames.
+    size_t ReservedVertices() const;
 
     // Axis-aligned filled rectangle; `texture` and uv corners are optional.
     void AddRect(const glm::vec4& rect, const Color& color, const std::string& texture = {},

@@ -272,7 +272,7 @@ void WorldPainter::LineSegment(const WorldVertex& a0, const WorldVertex& a1, con
     const double to = s0 + span * visible.hi;
     // Past this many repeats a piece spans several (they are a few pixels each by then), so
     // no view and no line can make the loop long.
-    constexpr double kMaxPieces = 1024.0;
+    constexpr double kMaxPieces = 4096.0;
     const double stride = std::max(1.0, std::ceil((to - from) / kMaxPieces));
     double start = from;
     while (start < to - kTiny) {
