@@ -28,6 +28,8 @@ std::string UsageText() {
            "                     file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
+           "  --verbose          also print the informational log lines (always in the log\n"
+           "                     file of the data folder)\n"
            "  --help             show this text\n"
            "Exit codes:\n"
            "  0  the run went to its end (a scripted battle: it was won or lost)\n"
@@ -54,6 +56,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--frames") {
             const std::string* text = value();
             int frames = 0;

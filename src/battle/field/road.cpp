@@ -483,7 +483,7 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                     "heightProbes", "waves"});
+                     "heightProbes", "waves", "RoadSlow"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
@@ -509,6 +509,7 @@ RoadData RoadData::FromJson(const FieldReader& root) {
     for (const FieldReader& wave : BoundedList(root, "waves", RoadLimits::kMaxWaves, false)) {
         road.waves.push_back(ReadWave(wave));
     }
+    road.RoadSlow = ReadAtLeastZero(root, "RoadSlow", 0.0f, RoadLimits::kMaxSpeedShare);
     CheckRoad(road, root);
     CheckWavePaths(road, root);
     return road;
