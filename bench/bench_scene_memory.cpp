@@ -1,39 +1,34 @@
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-// Runs the game the way a player's machine does (the executable, headless, in a data folder of
-// its own) for a number of frames in one scene and reports what it held and how fast it went:
-// the resident size once the scene is up and at the end of the run, the peak, and the time per
-// frame over the first quarter of the run and over the rest (a second run of a quarter of the
-// frames gives the split). A scene that draws the same thing every frame keeps its memory and
-// its frame time for as long as it runs.
-//   bench_scene_memory --benchmark_filter=GameMain
-// NG_GAME_EXE runs another build of the game instead of this one's.
+#include "app/game_app.h"
+#include "engine/core/world.h"
+#include "engine/platform/app_host.h"
+#include "engine/render/render_system.h"
+#include "engine/services/log.h"
+
+// Plays one scene of the game for many frames, set up exactly as the executable sets it up,
+// and drawing every frame as a window does (into the headless renderer, which takes the frames
+// and rasterises nothing), and reports what the process held and how fast it went: the
+// resident size after five seconds of play, halfway and at the end, the peak, and the time
+// per frame early in the run and at its end. A scene that draws the same thing every frame
+// keeps its memory and its frame time for as long as it runs. Each run is a process of its
+// own, so its peak is its own.
 
 namespace {
 
-#ifndef NG_GAME_EXE
-#define NG_GAME_EXE "nebula-guard"
-#endif
+constexpr int kSampleEvery = 500;  // frames
 
-std::string GameExecutable() {
-    const char* chosen = std::getenv("NG_GAME_EXE");
-    return chosen && *chosen ? chosen : NG_GAME_EXE;
-}
-
-double ResidentMegabytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+double ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
         if (key == "VmRSS:") {
@@ -46,81 +41,103 @@ double ResidentMegabytes(pid_t pid) {
     return 0.0;
 }
 
-struct RunRecord {
-    double seconds = 0;
-    double peakMegabytes = 0;
-    // Resident size sampled every 50 ms, with the time of each sample.
-    std::vector<std::pair<double, double>> samples;
-    int exitCode = -1;
+struct Sample {
+    int frame = 0;
+    double seconds = 0;  // since the scene was loaded
+    double residentMegabytes = 0;
 };
 
-RunRecord RunGame(const std::string& scene, int frames) {
-    const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("ng_bench_" + std::to_string(getpid()));
-    std::filesystem::remove_all(data);
-    std::vector<std::string> args = {
-        GameExecutable(), "--headless",           "--scene",    scene,
-        "--frames",       std::to_string(frames), "--data-dir", data.string()};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    RunRecord record;
+// In the child: plays the scene and writes one Sample per kSampleEvery frames to `fd`.
+int PlayAndSample(const char* scene, int frames, int fd) {
+    engine::Log::SetConsoleLevel(engine::LogLevel::Error);
+    app::Options options;
+    options.headless = true;
+    options.scene = scene;
+    options.dataDir =
+        (std::filesystem::temp_directory_path() / ("ng_bench_" + std::to_string(getpid())))
+            .string();
+    app::GameSession session(options);
+    if (!session.Open()) return 1;
+    session.Host().Rendering().SetDrawOnlyForScreenshots(false);
+    session.World().LoadScene(scene);
     const auto start = std::chrono::steady_clock::now();
+    for (int frame = 1; frame <= frames; ++frame) {
+        if (!session.Host().RunFrame()) return 2;
+        if (frame % kSampleEvery != 0) continue;
+        Sample sample;
+        sample.frame = frame;
+        sample.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        sample.residentMegabytes = ResidentMegabytes();
+        if (write(fd, &sample, sizeof sample) != static_cast<ssize_t>(sizeof sample)) return 3;
+    }
+    session.World().Quit();
+    std::filesystem::remove_all(options.dataDir);
+    return 0;
+}
+
+struct RunRecord {
+    std::vector<Sample> samples;
+    double peakMegabytes = 0;
+    bool ok = false;
+};
+
+RunRecord Run(const char* scene, int frames) {
+    RunRecord record;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return record;
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        close(pipeFds[0]);
+        _exit(PlayAndSample(scene, frames, pipeFds[1]));
     }
-    if (pid < 0) return record;
-    auto elapsed = [&start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
+    close(pipeFds[1]);
+    Sample sample;
+    while (read(pipeFds[0], &sample, sizeof sample) == static_cast<ssize_t>(sizeof sample)) {
+        record.samples.push_back(sample);
+    }
+    close(pipeFds[0]);
     int status = 0;
     rusage usage{};
-    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-        const double rss = ResidentMegabytes(pid);
-        if (rss > 0) record.samples.emplace_back(elapsed(), rss);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (pid > 0 && wait4(pid, &status, 0, &usage) == pid) {
+        record.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        record.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
-    record.seconds = elapsed();
-    record.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    record.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::filesystem::remove_all(data);
     return record;
 }
 
-// The resident size at `fraction` of the run's time (the first sample at or after it).
-double ResidentAt(const RunRecord& run, double fraction) {
-    for (const auto& [time, rss] : run.samples) {
-        if (time >= run.seconds * fraction) return rss;
+const Sample& At(const RunRecord& run, int frame) {
+    for (const Sample& sample : run.samples) {
+        if (sample.frame >= frame) return sample;
     }
-    return run.samples.empty() ? 0.0 : run.samples.back().second;
+    return run.samples.back();
+}
+
+// Milliseconds per frame between two sampled frames.
+double MillisecondsPerFrame(const RunRecord& run, int from, int to) {
+    const Sample& a = At(run, from);
+    const Sample& b = At(run, to);
+    return b.frame > a.frame ? (b.seconds - a.seconds) * 1000.0 / (b.frame - a.frame) : 0.0;
 }
 
 void BM_SceneMemory(benchmark::State& state, const char* scene) {
     const int frames = static_cast<int>(state.range(0));
-    RunRecord full;
-    RunRecord quarter;
+    RunRecord run;
     for (auto _ : state) {
-        quarter = RunGame(scene, frames / 4);
-        full = RunGame(scene, frames);
-        state.SetIterationTime(full.seconds);
+        run = Run(scene, frames);
+        if (!run.samples.empty()) state.SetIterationTime(run.samples.back().seconds);
     }
-    if (full.exitCode != 0 || quarter.exitCode != 0) {
-        state.SkipWithError("the game did not run to its end (is NG_GAME_EXE right?)");
+    if (!run.ok || run.samples.size() < 4) {
+        state.SkipWithError("the scene did not run to its end");
         return;
     }
-    const double firstQuarter = quarter.seconds / (frames / 4) * 1000.0;
-    const double rest = (full.seconds - quarter.seconds) / (frames - frames / 4) * 1000.0;
-    state.counters["rss_mb_at_10pct"] = ResidentAt(full, 0.10);
-    state.counters["rss_mb_at_50pct"] = ResidentAt(full, 0.50);
-    state.counters["rss_mb_at_end"] = full.samples.empty() ? 0.0 : full.samples.back().second;
-    state.counters["peak_rss_mb"] = full.peakMegabytes;
-    state.counters["ms_per_frame_first_quarter"] = firstQuarter;
-    state.counters["ms_per_frame_rest"] = rest;
+    constexpr int kFiveSeconds = 300;
+    state.counters["rss_mb_5s"] = At(run, kFiveSeconds).residentMegabytes;
+    state.counters["rss_mb_half"] = At(run, frames / 2).residentMegabytes;
+    state.counters["rss_mb_end"] = run.samples.back().residentMegabytes;
+    state.counters["peak_rss_mb"] = run.peakMegabytes;
+    state.counters["ms_frame_early"] = MillisecondsPerFrame(run, 1000, 5000);
+    state.counters["ms_frame_late"] = MillisecondsPerFrame(run, frames - 4000, frames);
 }
 
 BENCHMARK_CAPTURE(BM_SceneMemory, GameMain, "GameMain")

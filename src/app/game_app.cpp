@@ -79,6 +79,41 @@ std::string FirstScene(const Options& options) {
 
 }  // namespace
 
+GameSession::GameSession(const Options& options)
+    : options_(options),
+      frames_(options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0)) {
+    RegisterEngineComponents();
+    sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
+                              : engine::SoundPlayer::CreateWithDevice();
+    engine::SoundPlayer::Install(sound_.get());
+    // Components must be known before the scenes register theirs and templates load.
+    world_ = std::make_unique<engine::World>();
+    RegisterScenes(*world_);
+    LoadDesignData();
+    StartServices(options);
+}
+
+GameSession::~GameSession() {
+    host_.reset();
+    world_.reset();
+}
+
+bool GameSession::Open() {
+    engine::HostOptions host;
+    host.headless = options_.headless;
+    if (!options_.screenshot.empty()) {
+        host.screenshotPath = options_.screenshot;
+        host.screenshotFrame = frames_ > 0 ? static_cast<uint64_t>(frames_) : 1;
+    }
+    host_ = std::make_unique<engine::AppHost>(*world_, std::move(host));
+    if (!host_->Open()) return false;
+    // After the host's input system, so widgets see this frame's input.
+    engine::ui::UISystem::Install(*world_);
+    engine::TweenSystem::Install(*world_);
+    world_->AddSystem(std::make_unique<engine::SoundFrameSystem>());
+    return true;
+}
+
 int RunGame(const Options& options) {
     // The console is for warnings, errors and what a command exists to print; the rest of the
     // log goes to the data folder's log file, from the first line on.
@@ -86,17 +121,8 @@ int RunGame(const Options& options) {
                                                  : engine::LogLevel::Warning);
     engine::Log::KeepLinesUntilFile(true);
     try {
-        RegisterEngineComponents();
-        // The world goes before the sound player: its sources stop their sounds as they go.
-        std::unique_ptr<engine::SoundPlayer> sound = options.headless
-                                                         ? engine::SoundPlayer::CreateSilent()
-                                                         : engine::SoundPlayer::CreateWithDevice();
-        engine::SoundPlayer::Install(sound.get());
-        // Components must be known before the scenes register theirs and templates load.
-        engine::World world;
-        RegisterScenes(world);
-        LoadDesignData();
-        StartServices(options);
+        GameSession session(options);
+        engine::World& world = session.World();
 
         const bool scripted = !options.script.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
@@ -105,19 +131,9 @@ int RunGame(const Options& options) {
             return kExitBadCommandLine;
         }
 
-        engine::HostOptions host;
-        host.headless = options.headless;
-        int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
-        if (!options.screenshot.empty()) {
-            host.screenshotPath = options.screenshot;
-            host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
-        }
-        engine::AppHost appHost(world, std::move(host));
-        if (!appHost.Open()) return kExitCannotRun;
-        // After the host's input system, so widgets see this frame's input.
-        engine::ui::UISystem::Install(world);
-        engine::TweenSystem::Install(world);
-        world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
+        if (!session.Open()) return kExitCannotRun;
+        engine::AppHost& appHost = session.Host();
+        const int frames = session.Frames();
 
         if (scripted) {
             const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
