@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/exit_code.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
@@ -75,6 +76,10 @@ std::string BattleSummary::Line() const {
         line += std::to_string(resources[i]);
     }
     return line + "]";
+}
+
+int BattleSummary::ExitCode() const {
+    return result == Result::Unfinished ? kExitUnfinished : kExitDone;
 }
 
 BattleScriptRunner::BattleScriptRunner(engine::World& world, BattleScript script)
@@ -285,16 +290,16 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
     if (roadIndex < 0) {
         err << "nebula-guard: no road named '" << options.road << "'; the battle has " << known
             << "\n";
-        return 2;
+        return kExitBadCommandLine;
     }
+    const auto road = engine::Assets::Load<RoadData>(roads[static_cast<size_t>(roadIndex)]);
     BattleScript script;
     try {
         script = ParseBattleScript(options.script);
-        CheckBattleScript(script,
-                          *engine::Assets::Load<RoadData>(roads[static_cast<size_t>(roadIndex)]));
+        CheckBattleScript(script, *road);
     } catch (const engine::AssetError& error) {
         err << "nebula-guard: " << error.what() << "\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     RegisterBattleScene(world, roadIndex);
     BattleScriptRunner runner(world, std::move(script));

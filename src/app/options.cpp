@@ -28,10 +28,16 @@ std::string UsageText() {
            "                     file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
-           "                     (exit 0 battle over, 1 time limit first, 2 bad script)\n"
            "  --verbose          also print the informational log lines (always in the log\n"
            "                     file of the data folder)\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "Exit codes:\n"
+           "  0  the run went to its end (a scripted battle: it was won or lost)\n"
+           "  1  a scripted battle reached its time limit first\n"
+           "  2  a bad command line: an unknown option or value, no such scene or road,\n"
+           "     a bad battle script (one line names the file and the field)\n"
+           "  3  a damaged or missing design-data file (one line names the file and field)\n"
+           "  4  the game could not run (no display, the screenshot not written, ...)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
