@@ -9,7 +9,7 @@
 #include "battle/ui/ui.h"
 #include "battle/ui/ui_item_callback.h"
 #include "battle/ui/ui_object.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_screen.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
@@ -131,7 +131,7 @@ TEST_F(UIToolkitTest, ScaleFactorIsReferenceWidthOverScreenWidth) {
 }
 
 TEST_F(UIToolkitTest, ScaleFactorFollowsTheScenesReferenceWidth) {
-    auto* settings = world->CreateObject("Settings")->AddComponent<UIOverlaySettings>();
+    auto* settings = world->CreateObject("Controller")->AddComponent<UIControl>();
     settings->scaleReferenceWidth = 1920.0f;
     world->GetInput().SetScreenSize({960.0f, 540.0f});
     EXPECT_FLOAT_EQ(UI::GetScaleFactor(), 2.0f);

@@ -26,6 +26,9 @@ class MyGameControl : public engine::Component {
     int CurrentLevel = 0;    // 0-based level of the chapter being played
     int CurentChapter = 0;   // 0-based chapter
     bool IsGalaxyMode = false;
+    // From the moment the player's ship, drone or galaxy tower is picked for a move until the
+    // move ends; the input controller leaves presses on the field to the ship meanwhile.
+    bool IsSelectSpaceShip = false;
     // Collected in this battle; the result panel pays them into the wallet.
     double IngameCoinReward = 0.0;
     double IngameGemReward = 0.0;

@@ -347,6 +347,23 @@ SelectInfo TowerManager::GetSelectInfo(const glm::vec3& pointer, int ID, float t
                       : SelectInfo::Invalid(kNoPlatform);
 }
 
+bool TowerManager::GetPointedNode(const glm::vec3& pointer, BuildPlatform*& platform,
+                                  int& nodeID) {
+    InitMask();
+    // Terrain in front of a platform hides it, as it does for the build query.
+    const std::optional<engine::RaycastHit> hit =
+        CastFromCamera(pointer, RaycastForTerrain() ? mask : maskPlatform);
+    if (!hit || hit->object->Layer() != Vornex::GetLayerPlatform()) return false;
+    BuildPlatform* hitPlatform = hit->object->GetComponent<BuildPlatform>();
+    if (hitPlatform == nullptr) return false;
+    const NodeTD* node =
+        hitPlatform->GetNearestNode(hitPlatform->GetTilePos(hit->point, GetGridSize()), 0);
+    if (node == nullptr) return false;
+    platform = hitPlatform;
+    nodeID = node->ID;
+    return true;
+}
+
 SelectInfo TowerManager::FreeFormSelectInfo(const glm::vec3& pointer, float towerSize,
                                             const UnitTower& dragged) {
     const std::optional<engine::RaycastHit> hit = CastFromCamera(pointer, maskTerrain);
@@ -444,7 +461,17 @@ void TowerManager::DragLoop() {
         hasSInfo = true;
         MoveDraggedTower(pointer);
     }
-    if (input.PrimaryUp() && !input.IsPointerOverInterface(-1)) DropDraggedTower();
+    if (input.PrimaryUp()) {
+        // Let go over a panel, the tower goes back: nothing is built or spent, and the drag
+        // ends, so nothing that waits for the drag to finish waits for good.
+        const int pointerId = input.TouchCount() > 0 ? input.GetTouch(0).id : -1;
+        if (input.IsPointerOverInterface(pointerId)) {
+            _ExitDragNDropPhase();
+        } else {
+            DropDraggedTower();
+        }
+        return;
+    }
     if (input.ButtonDown(engine::PointerButton::Secondary)) _ExitDragNDropPhase();
 }
 
