@@ -16,7 +16,7 @@
 #include "battle/core/ui_animate_scale.h"
 #include "battle/core/ui_flashing.h"
 #include "battle/core/unit_creep.h"
-#include "battle/ext/my_game_control.h"
+#include "battle/ext/ext_components.h"
 #include "battle/field/field_components.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
@@ -62,11 +62,10 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     // Unit, shot and effect templates carry drawables and animators.
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimationComponents(registry);
-    registry.Register<MyGameControl>("MyGameControl");
+    RegisterExtComponents(registry);
     RegisterFieldComponents(registry);
     registry.Register<TowerBuffSpot>("TowerBuffSpot");
     registry.Register<SpawnManager>("SpawnManager");
-    registry.Register<MyEnemyManager>("MyEnemyManager");
     registry.Register<UI>("UI");
     registry.Register<UIItemCallback>("UIItemCallback");
     registry.Register<UIScreen>("UIScreen");
