@@ -6,6 +6,7 @@
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -97,8 +98,9 @@ int RunGame(const Options& options) {
         StartServices(options);
 
         const bool scripted = !options.script.empty();
+        const bool played = !options.input.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
-        if (!world.HasScene(first)) {
+        if (!played && !world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
             return 2;
         }
@@ -117,9 +119,15 @@ int RunGame(const Options& options) {
         engine::TweenSystem::Install(world);
         world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
 
-        if (scripted) {
-            const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+        if (scripted || played) {
+            const int code = scripted
+                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
+                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
             world.Quit();
+            if (code != 2 && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                          << "' could not be written\n";
+            }
             return code;
         }
         world.LoadScene(first);

@@ -31,7 +31,9 @@ engine::Ref<TowerManager> TowerManager::instance;
 int TowerManager::dndInstanceID = 0;
 SelectInfo TowerManager::sInfo;
 bool TowerManager::hasSInfo = false;
-float TowerManager::dndCooldown = 0.0f;
+// No drag has started or dropped yet: the grace after one must not cover a program's first
+// moments.
+float TowerManager::dndCooldown = -std::numeric_limits<float>::infinity();
 int TowerManager::lastSelectID = -1;
 engine::LayerMask TowerManager::mask = 0;
 engine::LayerMask TowerManager::maskPlatform = 0;
@@ -86,7 +88,7 @@ void TowerManager::ResetStatic() {
     dndInstanceID = 0;
     sInfo = SelectInfo();
     hasSInfo = false;
-    dndCooldown = 0.0f;
+    dndCooldown = -std::numeric_limits<float>::infinity();
     lastSelectID = -1;
     mask = maskPlatform = maskTerrain = 0;
     initMask = false;
@@ -347,8 +349,7 @@ SelectInfo TowerManager::GetSelectInfo(const glm::vec3& pointer, int ID, float t
                       : SelectInfo::Invalid(kNoPlatform);
 }
 
-bool TowerManager::GetPointedNode(const glm::vec3& pointer, BuildPlatform*& platform,
-                                  int& nodeID) {
+bool TowerManager::GetPointedNode(const glm::vec3& pointer, BuildPlatform*& platform, int& nodeID) {
     InitMask();
     // Terrain in front of a platform hides it, as it does for the build query.
     const std::optional<engine::RaycastHit> hit =

@@ -77,7 +77,8 @@ void UIAbilityButton::AddButton(int i, const std::string& icon, const std::strin
     }
     button.SetLabel(text);
     engine::SceneObject* root = button.rootObj.Get();
-    engine::SceneObject* first = root != nullptr && root->ChildCount() > 0 ? root->Child(0) : nullptr;
+    engine::SceneObject* first =
+        root != nullptr && root->ChildCount() > 0 ? root->Child(0) : nullptr;
     cooldownSlider.emplace_back(first != nullptr ? first->GetComponent<engine::ui::Slider>()
                                                  : nullptr);
 }
@@ -108,7 +109,8 @@ void UIAbilityButton::BindButton(UIButton& button, int i) {
 }
 
 bool UIAbilityButton::IsAimed(int i) const {
-    return i >= 0 && (AbilityManager::pendingTgtAbilityIdx == i || UIControl::pendingAbilityIdx == i);
+    return i >= 0 &&
+           (AbilityManager::pendingTgtAbilityIdx == i || UIControl::pendingAbilityIdx == i);
 }
 
 void UIAbilityButton::OnHover(int i) {
@@ -118,10 +120,11 @@ void UIAbilityButton::OnHover(int i) {
     UITooltip::Show(*ability, corner, 3, kTooltipOffset);
 }
 
-// The tooltip stays up for the ability being aimed, so its cost stays in view; with no button
-// (a touch selection reset) there is no ability to keep it for.
+// The tooltip stays up for the ability being aimed, and for the one a first tap selected, so
+// its cost stays in view while the finger is off the screen; with no button (a touch selection
+// reset) there is no ability to keep it for.
 void UIAbilityButton::OnExit(int i) {
-    if (IsAimed(i)) return;
+    if (IsAimed(i) || (i >= 0 && touchModeButtonIdx == i)) return;
     UITooltip::Hide();
 }
 

@@ -3,6 +3,7 @@
 #include "battle/core/ability_manager.h"
 #include "battle/core/vornex.h"
 #include "battle/ext/my_game_control.h"
+#include "battle/ext/space_ship_move.h"
 #include "battle/field/select_control.h"
 #include "battle/field/select_info.h"
 #include "battle/field/tower_manager.h"
@@ -280,8 +281,8 @@ void UIControl::OnCursorDown() {
     const bool pointNBuild = UsePointNBuildMode();
 
     if (tower != nullptr && (tower->IsSpaceship || tower->IsDrone || tower->IsGalaxyTower)) {
-        // The player's own units move instead of opening the tower panel; their move component
-        // (spaceShipMove::Setselect) is called here once the battle extensions provide it.
+        // The player's own units move instead of opening the tower panel.
+        if (spaceShipMove* move = tower->Owner()->GetComponent<spaceShipMove>()) move->Setselect();
         SelectControl::ClearUnit();
         SelectControl::ClearNode();
         UITowerSelect::Hide(false);
