@@ -14,6 +14,7 @@
 #include "battle/ui/ui_tower_select.h"
 #include "battle_input_util.h"
 #include "engine/ui/button.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
 namespace {
@@ -271,6 +272,226 @@ TEST_F(BattlePlayTest, ATouchOnAPanelWithAnyFingerIdStaysOffTheField) {
     // Elsewhere on the field it closes.
     Tap(5, NodePixel(kCrossing, 20));
     EXPECT_FALSE(UIBuildButton::IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the permanent build bar ------------------------------------------------------------------
+
+class BuildBarTest : public BattlePlayTest {
+  protected:
+    void SetUp() override {
+        BattlePlayTest::SetUp();
+        StartBattle(0, [](UIControl& c) { c.buildMode = UIControl::_BuildMode::DragNDrop; });
+    }
+    engine::SceneObject* BarButton(int prefabID) const {
+        const auto& list = Menu().buildableList;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i] && list[i]->prefabID == prefabID)
+                return Menu().buildButtons[i].rootObj.Get();
+        }
+        return nullptr;
+    }
+    // Picks the tower from the bar and carries it over node `node` long enough for the drag
+    // to follow the pointer.
+    void PickAndCarry(int prefabID, int node) {
+        ClickElement(BarButton(prefabID));
+        ASSERT_NE(TowerManager::GetDragNDropTower(), nullptr);
+        const glm::vec2 target = NodePixel(kCrossing, node);
+        for (int i = 0; i < 12; ++i) {
+            Script().Move(NextFrame(), target + glm::vec2(static_cast<float>(i % 2), 0.0f));
+            Frames(1);
+        }
+    }
+};
+
+TEST_F(BuildBarTest, ADraggedTowerDroppedOnANodeIsBuiltAndPaid) {
+    EXPECT_TRUE(UIBuildButton::IsActive()) << "the bar stays for the whole battle";
+    const int before = Gold();
+    PickAndCarry(1, kNode);
+    Click(NodePixel(kCrossing, kNode));
+    ASSERT_NE(TowerOn(kCrossing, kNode), nullptr);
+    EXPECT_EQ(Gold(), before - 60);
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+// A drop over the interface puts the tower back, and the controller works again afterwards.
+TEST_F(BuildBarTest, ADragLetGoOverAPanelEndsAndSpendsNothing) {
+    const int before = Gold();
+    PickAndCarry(1, kNode);
+    // Let go over the top bar, which lies over the far end of the field.
+    Click(glm::vec2(300.0f, 740.0f));
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+    EXPECT_EQ(TowerOn(kCrossing, kNode), nullptr);
+    EXPECT_EQ(Gold(), before);
+    Seconds(0.3f);
+    EXPECT_FALSE(TowerManager::InDragNDropPhase());
+
+    PickAndCarry(1, kOtherNode);
+    Click(NodePixel(kCrossing, kOtherNode));
+    ASSERT_NE(TowerOn(kCrossing, kOtherNode), nullptr);
+    Seconds(2.0f);
+    // The controller takes presses again: the tower opens its panel.
+    ClickNode(kCrossing, kOtherNode);
+    EXPECT_TRUE(Panel().showing);
+}
+
+// The bar counts a type the way the tower manager keeps its counters: by type ID.
+TEST_F(BuildBarTest, ATypeAtItsLimitIsGreyedByItsTypeId) {
+    UnitTower* missile = nullptr;
+    for (const auto& tower : Menu().buildableList) {
+        if (tower && tower->prefabID == 5) missile = tower.Get();
+    }
+    ASSERT_NE(missile, nullptr);
+    // Missile batteries share the blaster's counter here, one at a time.
+    missile->SetTypeID(1);
+    missile->limitInScene = 1;
+    const auto interactable = [&](int prefabID) {
+        return BarButton(prefabID)->GetComponent<engine::ui::Button>()->Interactable();
+    };
+    EXPECT_TRUE(interactable(5));
+    PickAndCarry(1, kNode);
+    Click(NodePixel(kCrossing, kNode));
+    ASSERT_NE(TowerOn(kCrossing, kNode), nullptr);
+    EXPECT_FALSE(interactable(5));
+    EXPECT_TRUE(interactable(1));
+    // A press on the greyed button starts nothing and says nothing.
+    ClickElement(BarButton(5));
+    EXPECT_EQ(TowerManager::GetDragNDropTower(), nullptr);
+}
+
+// ---- the ability bar --------------------------------------------------------------------------
+
+TEST_F(BattlePlayTest, PressingTheArmedAbilityAgainDisarmsIt) {
+    StartBattle();
+    AbilityManager::GainRsc(100);
+    ClickElement(AbilityButton(kTargeted));
+    ASSERT_TRUE(AbilityManager::InTargetSelectionMode());
+    ClickElement(AbilityButton(kTargeted));
+    EXPECT_FALSE(AbilityManager::InTargetSelectionMode());
+    EXPECT_FALSE(Bar().buttonClearSelect.rootObj->ActiveSelf());
+}
+
+TEST_F(BattlePlayTest, AnAbilityNotReadySaysWhy) {
+    StartBattle();
+    battle_testing::EventRecorder events;
+    events.Attach();
+    AbilityManager::SpendRsc(AbilityManager::GetRsc());
+    ClickElement(AbilityButton(kUntargeted));
+    AbilityManager::GainRsc(100);
+    ClickElement(AbilityButton(kUntargeted));
+    ClickElement(AbilityButton(kUntargeted));
+    Ability& ability = *AbilityManager::GetAbility(AbilityIndex(kUntargeted));
+    ability.currentCD = 0.0f;
+    ability.useLimit = 1;
+    ClickElement(AbilityButton(kUntargeted));
+    EXPECT_EQ(events.messages,
+              (std::vector<std::string>{"Insufficient resource", "Ability is on cooldown",
+                                        "Use limit exceeded"}));
+}
+
+TEST_F(BattlePlayTest, UseLimitTextAndTheSpentMarkFollowTheUses) {
+    StartBattle();
+    const int idx = AbilityIndex(kUntargeted);
+    Ability& ability = *AbilityManager::GetAbility(idx);
+    ability.useLimit = 3;
+    AbilityManager::GainRsc(200);
+    UIButton& button = Bar().abilityButtons[static_cast<size_t>(idx)];
+    for (int use = 1; use <= 3; ++use) {
+        ability.currentCD = 0.0f;
+        ClickElement(button.rootObj.Get());
+        EXPECT_EQ(button.label->GetText(), std::to_string(3 - use) + "/3");
+    }
+    Frames(2);
+    EXPECT_TRUE(button.image2->Owner()->ActiveSelf()) << "spent";
+}
+
+TEST_F(BattlePlayTest, TheCooldownSliderFollowsTheCooldownAndRestsFull) {
+    StartBattle();
+    const int idx = AbilityIndex(kUntargeted);
+    AbilityManager::GainRsc(100);
+    engine::ui::Slider& slider = *Bar().cooldownSlider[static_cast<size_t>(idx)];
+    EXPECT_FLOAT_EQ(slider.Value(), 1.0f);
+    ClickElement(AbilityButton(kUntargeted));
+    Seconds(1.0f);
+    const Ability& ability = *AbilityManager::GetAbility(idx);
+    ASSERT_TRUE(ability.OnCooldown());
+    EXPECT_FLOAT_EQ(slider.Value(), ability.GetCDRatio());
+    EXPECT_LT(slider.Value(), 0.5f);
+}
+
+// A touch selection reset has no button of its own: the tooltip goes, also while another
+// ability waits for its target.
+TEST_F(BattlePlayTest, AResetTouchSelectionTakesTheTooltipAway) {
+    StartBattle(0, [](UIControl& c) { c.touchMode = true; });
+    AbilityManager::GainRsc(100);
+    Tap(3, Centre(AbilityButton(kUntargeted)));
+    ASSERT_TRUE(UITooltip::IsShown());
+    UIAbilityButton::ClearTouchModeSelect();
+    EXPECT_FALSE(UITooltip::IsShown());
+
+    AbilityManager::SelectAbility(0);
+    Tap(3, Centre(AbilityButton(kUntargeted)));
+    ASSERT_TRUE(UITooltip::IsShown());
+    UIAbilityButton::ClearTouchModeSelect();
+    EXPECT_FALSE(UITooltip::IsShown());
+}
+
+// ---- the build menu ---------------------------------------------------------------------------
+
+TEST_F(BattlePlayTest, APressInTheFrameTheMenuOpensBuildsNothing) {
+    StartBattle();
+    UIBuildButton::Show(SelectInfo::Node(Platform(kCrossing), kNode), false);
+    Menu().buildButtons[1].button->Click();
+    EXPECT_EQ(TowerOn(kCrossing, kNode), nullptr);
+    Frames(1);
+    Menu().buildButtons[1].button->Click();
+    EXPECT_NE(TowerOn(kCrossing, kNode), nullptr);
+}
+
+TEST_F(BattlePlayTest, HoveringAButtonShowsItsCostAndAPreviewOnTheNode) {
+    StartBattle();
+    ClickNode(kCrossing, kNode);
+    MoveTo(Centre(MenuButtonFor(2)));
+    ASSERT_TRUE(UITooltip::IsShown());
+    EXPECT_EQ(UITooltip::instance->labelName->GetText(), "Cryo Projector");
+    EXPECT_EQ(UITooltip::instance->rscItemList[0].label->GetText(), "70");
+    EXPECT_TRUE(UITooltip::instance->labelDesp->Owner()->ActiveSelf());
+    const Unit* preview = SelectControl::GetSelectedUnit();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->IsPreview());
+    MoveTo(NodePixel(kCrossing, kNode));
+    EXPECT_FALSE(UITooltip::IsShown());
+}
+
+// ---- the tower panel ----------------------------------------------------------------------------
+
+TEST_F(BattlePlayTest, TheTargetModeButtonCyclesThroughTheFiveModes) {
+    StartBattle();
+    UnitTower* tower = BuildByPointer(kCrossing, kNode, 1);
+    Seconds(2.0f);
+    ClickNode(kCrossing, kNode);
+    tower->targetMode = Unit::_TargetMode::Random;
+    engine::SceneObject* button = Panel().buttonTargetMode.rootObj.Get();
+    ClickElement(button);
+    EXPECT_EQ(tower->targetMode, Unit::_TargetMode::NearestToDestination);
+    EXPECT_EQ(Panel().buttonTargetMode.label->GetText(), "Nearest To Goal");
+    ClickElement(button);
+    EXPECT_EQ(Panel().buttonTargetMode.label->GetText(), "Nearest");
+}
+
+TEST_F(BattlePlayTest, HoveringSellShowsTheRefundWithoutADescription) {
+    StartBattle();
+    BuildByPointer(kCrossing, kNode, 1);
+    Seconds(2.0f);
+    ClickNode(kCrossing, kNode);
+    MoveTo(Centre(Panel().buttonSell.rootObj.Get()));
+    ASSERT_TRUE(UITooltip::IsShown());
+    EXPECT_EQ(UITooltip::instance->labelName->GetText(), "Sell Blaster Turret");
+    EXPECT_FALSE(UITooltip::instance->labelDesp->Owner()->ActiveSelf());
+    EXPECT_EQ(UITooltip::instance->rscItemList[0].label->GetText(), "30");
 }
 
 }  // namespace

@@ -33,8 +33,16 @@ constexpr int kTargetModeCount = 5;
 const glm::vec3 kTooltipOffset{0.0f, 0.25f, 0.0f};
 
 // Stat row icons, by their index in AllAbolitySprite.
-enum RowIcon { kIconDamage = 0, kIconSpeed = 1, kIconRange = 2, kIconChance = 3, kIconSlow = 4,
-               kIconGold = 6, kIconBuff = 7, kIconArea = 8 };
+enum RowIcon {
+    kIconDamage = 0,
+    kIconSpeed = 1,
+    kIconRange = 2,
+    kIconChance = 3,
+    kIconSlow = 4,
+    kIconGold = 6,
+    kIconBuff = 7,
+    kIconArea = 8
+};
 
 void SetText(const engine::Ref<engine::ui::Text>& label, const std::string& text) {
     if (engine::ui::Text* widget = label.Get()) widget->SetText(text);
@@ -64,16 +72,19 @@ AttackFigures AttackOf(const UnitTower& tower) {
     const Stats& first = tower.statsList.front();
     AttackFigures a;
     if (!tower.IsTurret() && tower.IsMine()) {
-        a = {tower.GetDamageMin_Mine(), tower.GetDamageMax_Mine(), tower.GetCooldown_Mine(),
-             first.aoeRange_Mine, tower.GetCritChance_Mine(), tower.GetEffectOnHitChance_Mine(),
+        a = {tower.GetDamageMin_Mine(),    tower.GetDamageMax_Mine(),
+             tower.GetCooldown_Mine(),     first.aoeRange_Mine,
+             tower.GetCritChance_Mine(),   tower.GetEffectOnHitChance_Mine(),
              &first.effectOnHitIDList_Mine};
     } else if (!tower.IsTurret() && tower.IsAOE()) {
-        a = {tower.GetDamageMin_AOE(), tower.GetDamageMax_AOE(), tower.GetCooldown_AOE(),
-             first.attackRange_AOE, tower.GetCritChance_AOE(), tower.GetEffectOnHitChance_AOE(),
+        a = {tower.GetDamageMin_AOE(),    tower.GetDamageMax_AOE(),
+             tower.GetCooldown_AOE(),     first.attackRange_AOE,
+             tower.GetCritChance_AOE(),   tower.GetEffectOnHitChance_AOE(),
              &first.effectOnHitIDList_AOE};
     } else {
-        a = {tower.GetDamageMin(), tower.GetDamageMax(), tower.GetCooldown(), first.attackRange,
-             tower.GetCritChance(), tower.GetEffectOnHitChance(), &first.effectOnHitIDList};
+        a = {tower.GetDamageMin(),    tower.GetDamageMax(),  tower.GetCooldown(),
+             first.attackRange,       tower.GetCritChance(), tower.GetEffectOnHitChance(),
+             &first.effectOnHitIDList};
     }
     return a;
 }
@@ -129,8 +140,11 @@ std::vector<UITowerSelect::StatRow> UITowerSelect::StatRows(const UnitTower& tow
             return rows;
         }
         case Kind::Buff: {
+            // A battle set up without the game's tower data leaves the factor unset (0): that is
+            // no extra damage, not a loss of all of it.
+            const float factor = tower.MyDamageBuff > 0.0f ? tower.MyDamageBuff : 1.0f;
             std::string buff = "Buff: +";
-            buff += General(tower.MyDamageBuff * 100.0f - 100.0f);
+            buff += General(factor * 100.0f - 100.0f);
             buff += "%";
             rows.push_back({buff, kIconBuff});
             rows.push_back(
@@ -145,9 +159,9 @@ std::vector<UITowerSelect::StatRow> UITowerSelect::StatRows(const UnitTower& tow
             break;
     }
     const AttackFigures attack = AttackOf(tower);
-    rows.push_back({std::string("Dps: ").append(
-                        DpsText(attack.damageMin, attack.damageMax, attack.cooldown)),
-                    kIconDamage});
+    rows.push_back(
+        {std::string("Dps: ").append(DpsText(attack.damageMin, attack.damageMax, attack.cooldown)),
+         kIconDamage});
     if (tower._myTowerType == Kind::Slow) {
         std::string slow = "Slow: ";
         slow += General(100.0f - tower.MySlowMul * 100.0f);
@@ -252,8 +266,8 @@ void UITowerSelect::FillStatRows(const UnitTower& tower) {
     for (size_t i = 0; i < content->ChildCount(); ++i) world->Destroy(content->Child(i));
     if (rowTemplate == nullptr) return;
     for (const StatRow& row : StatRows(tower)) {
-        engine::SceneObject* copy = world->Instantiate(*rowTemplate->Owner(), content->Position(),
-                                                       content->Rotation());
+        engine::SceneObject* copy =
+            world->Instantiate(*rowTemplate->Owner(), content->Position(), content->Rotation());
         copy->SetParent(content, false);
         copy->SetActive(true);
         TowerInfoAbility* info = copy->GetComponent<TowerInfoAbility>();
@@ -286,9 +300,8 @@ void UITowerSelect::CheckDisplayUpgradeSellButton() {
             if (engine::ui::Text* caption = button.label2.Get()) {
                 caption->SetText(branch != nullptr ? branch->unitName : "");
             }
-            const bool free =
-                branch == nullptr ||
-                TowerManager::CheckTowerCounterLimit(branch->GetTypeID(), branch->limitInScene);
+            const bool free = branch == nullptr || TowerManager::CheckTowerCounterLimit(
+                                                       branch->GetTypeID(), branch->limitInScene);
             if (widget != nullptr) widget->SetInteractable(free);
         } else if (visible && type == 0) {
             button.SetLabel(NoDecimals(FirstOr0(tower->GetUpgradeCost(0))));
@@ -359,7 +372,8 @@ void UITowerSelect::OnTargetModeButton() {
 
 void UITowerSelect::RefreshTargetModeLabel() {
     const UnitTower* tower = sTower.Get();
-    if (tower != nullptr) buttonTargetMode.SetLabel(TargetModeName(static_cast<int>(tower->targetMode)));
+    if (tower != nullptr)
+        buttonTargetMode.SetLabel(TargetModeName(static_cast<int>(tower->targetMode)));
 }
 
 void UITowerSelect::OnTargetDirChanged(float value) {
