@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
@@ -17,11 +19,14 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_system.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 
@@ -47,6 +52,7 @@ void LoadDesignData() {
     engine::TemplateStore::Global().LoadFolder();
     LoadBattleDesignData();
     GameConfigTables::Shipped();
+    engine::ui::Skin::Shipped();
 }
 
 void StartServices(const Options& options) {
@@ -71,6 +77,22 @@ void RegisterScenes(engine::World& world) {
 std::string FirstScene(const Options& options) {
     if (!options.scene.empty()) return options.scene;
     return options.headless ? kBootScene : kBattleSceneName;
+}
+
+std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& file, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot read the input script '" + file + "'";
+        return nullptr;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return std::make_unique<engine::InputScript>(engine::InputScript::FromJsonText(text.str()));
+    } catch (const std::exception& error) {
+        why = file + ": " + error.what();
+        return nullptr;
+    }
 }
 
 }  // namespace
@@ -103,7 +125,17 @@ int RunGame(const Options& options) {
 
         engine::HostOptions host;
         host.headless = options.headless;
-        int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
+        if (!options.input.empty()) {
+            std::string why;
+            host.script = ReadInputScript(options.input, why);
+            if (!host.script) {
+                std::cerr << "nebula-guard: " << why << "\n";
+                return 2;
+            }
+        }
+        // A scripted battle ends by itself; a frame count only cuts it short.
+        const int frames =
+            options.frames.value_or(options.headless && !scripted ? kDefaultHeadlessFrames : 0);
         if (!options.screenshot.empty()) {
             host.screenshotPath = options.screenshot;
             host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
@@ -116,7 +148,17 @@ int RunGame(const Options& options) {
         world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
 
         if (scripted) {
-            const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            if (code != 2 && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+                // No frame count: the picture is of the frame after the battle stopped.
+                appHost.Rendering().RequestScreenshot(options.screenshot);
+                appHost.RunFrame();
+                if (!appHost.ScreenshotWritten()) {
+                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                              << "' could not be written\n";
+                    code = 1;
+                }
+            }
             world.Quit();
             return code;
         }

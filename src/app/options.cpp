@@ -22,13 +22,17 @@ std::string UsageText() {
            "  --frames N         stop after N frames (headless runs default to 600)\n"
            "  --seed S           seed the random source (a whole number), for a reproducible run\n"
            "  --data-dir DIR     keep the save, log and analytics files in DIR\n"
-           "  --screenshot FILE  write a PNG of the last frame (use with --frames)\n"
+           "  --screenshot FILE  write a PNG of the last frame (use with --frames; with --script\n"
+           "                     the battle is played to frame N and that frame is written)\n"
            "  --scene NAME       start in the scene NAME (Boot, Demo, GameMain, MenuScene)\n"
            "  --road NAME        with --script: fight the battle on the road NAME (its name or\n"
            "                     file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
-           "                     (exit 0 battle over, 1 time limit first, 2 bad script)\n"
+           "                     (exit 0 battle over, 1 time limit first, 2 bad script);\n"
+           "                     with --frames N it stops after frame N\n"
+           "  --input FILE       with --headless: feed the pointer, key and wheel events of the\n"
+           "                     input script FILE (JSON, by frame)\n"
            "  --verbose          also print the informational log lines (always in the log\n"
            "                     file of the data folder)\n"
            "  --help             show this text\n";
@@ -82,6 +86,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--road needs a road name");
             options.road = *text;
+        } else if (argument == "--input") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--input needs a file name");
+            options.input = *text;
         } else if (argument == "--script") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--script needs a file name");
@@ -99,8 +107,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     if (!options.script.empty() && !options.scene.empty()) {
         return fail("--scene does not go with --script (the battle scene is used)");
     }
-    if (!options.script.empty() && (options.frames || !options.screenshot.empty())) {
-        return fail("--frames and --screenshot do not go with --script (its timeLimit ends it)");
+    if (!options.input.empty() && !options.headless) {
+        return fail("--input needs --headless (a window takes its input from the player)");
     }
     return result;
 }
