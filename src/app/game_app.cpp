@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
@@ -19,12 +21,16 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_system.h"
 #include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hangar/hangar_scenes.h"
@@ -54,6 +60,7 @@ void LoadDesignData() {
     engine::TemplateStore::Global().LoadFolder();
     LoadBattleDesignData();
     GameConfigTables::Shipped();
+    engine::ui::Skin::Shipped();
 }
 
 void StartServices(const Options& options) {
@@ -82,7 +89,9 @@ std::string FirstScene(const Options& options) {
 
 GameSession::GameSession(const Options& options)
     : options_(options),
-      frames_(options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0)) {
+      // A scripted battle ends by itself; a frame count only cuts it short.
+      frames_(options.frames.value_or(
+          options.headless && options.script.empty() ? kDefaultHeadlessFrames : 0)) {
     RegisterEngineComponents();
     sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
                               : engine::SoundPlayer::CreateWithDevice();
@@ -138,14 +147,31 @@ int RunGame(const Options& options) {
         const int frames = session.Frames();
 
         if (scripted || played) {
-            const int code = scripted
-                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
-                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
-            world.Quit();
-            if (code != kExitBadCommandLine && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
-                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
-                          << "' could not be written\n";
+            int code = kExitDone;
+            if (scripted) {
+                // An input script beside a battle script feeds its events into that battle.
+                if (played) {
+                    std::unique_ptr<engine::InputScript> events =
+                        ReadInputScript(options.input, std::cerr);
+                    if (!events) return kExitBadCommandLine;
+                    appHost.Inputs().AddSource(std::move(events));
+                }
+                code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            } else {
+                code = RunInputScript(world, appHost, options, std::cout, std::cerr);
             }
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
+                // The run ended before the frame asked for: the picture is of the frame after.
+                appHost.Rendering().RequestScreenshot(options.screenshot);
+                appHost.RunFrame();
+                if (!appHost.ScreenshotWritten()) {
+                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                              << "' could not be written\n";
+                    code = kExitCannotRun;
+                }
+            }
+            world.Quit();
             return code;
         }
         world.LoadScene(first);
