@@ -21,6 +21,8 @@ const engine::SceneObject& BattleSceneDescription() {
     engine::TemplateStore& store = SceneStore();
     if (engine::SceneObject* scene = store.Find(kBattleSceneName)) return *scene;
     engine::StaticState::Register("BattleSceneStore", [] { SceneStore().Clear(); });
+    // The scene names unit templates ("@CreepScout", "@Boss0"), which live in the global store.
+    store.SetFallback(&engine::TemplateStore::Global());
     store.LoadAsset(kBattleSceneAsset);
     engine::SceneObject* scene = store.Find(kBattleSceneName);
     if (scene == nullptr) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/vec2.hpp>
 
 #include "battle/ext/my_road_td.h"
+#include "battle/field/astar.h"
 #include "battle/field/camera_control.h"
 #include "battle/field/road.h"
 #include "engine/core/world.h"
@@ -90,8 +92,20 @@ bool InRange(int idx, size_t count) {
 
 }  // namespace
 
+std::string AllRoadControl::RoadAsset(const std::string& folder, int idx) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "road_%03d", idx);
+    std::string asset = folder;
+    asset += "/";
+    asset += name;
+    return asset;
+}
+
 void AllRoadControl::OnCreated() {
     Instance = this;
+    if (RoadFiles.empty()) {
+        for (int i = 0; i < RoadCount; ++i) RoadFiles.push_back(RoadAsset(RoadFolder, i));
+    }
     AllRoad.resize(RoadFiles.size());
     AllDecor.resize(DecorTemplates.size());
     roadData_.resize(RoadFiles.size());
@@ -152,8 +166,12 @@ engine::SceneObject* AllRoadControl::ShowRoad(int idx) {
     HideAllRoads();
     if (!InRange(idx, RoadFiles.size())) return nullptr;
     engine::SceneObject* road = BuildRoadAt(idx);
+    if (const RoadData* data = GetRoadData(idx)) {
+        // The road's routing switch, in place before its platforms and paths lay out.
+        if (AStar* switches = AStar::instance.Get()) switches->flyingBypass = data->flyingBypass;
+        FrameCamera(*data);
+    }
     road->SetActive(true);
-    if (const RoadData* data = GetRoadData(idx)) FrameCamera(*data);
     return road;
 }
 
@@ -192,6 +210,8 @@ void AllRoadControl::EnableNextRoad() {
 
 void AllRoadControl::Visit(engine::FieldVisitor& v) {
     engine::Component::Visit(v);
+    engine::Field(v, "RoadFolder", RoadFolder);
+    engine::Field(v, "RoadCount", RoadCount);
     engine::Field(v, "RoadFiles", RoadFiles);
     engine::Field(v, "DecorTemplates", DecorTemplates);
     engine::Field(v, "IsRoadOrbg", IsRoadOrbg);
