@@ -219,10 +219,10 @@ def bosses():
     # Outside the creep table, numbered after it so perk terms never mistake them for a creep.
     for k, (name, unit_name, desp, look, fields, stats) in enumerate(BOSSES):
         templates.append(creep_template(name, unit_name, desp, look, fields, stats, 100 + k,
-                                        True, 60, 10))
+                                        True, 60, 5))
     for k, (name, unit_name, desp, look, fields, stats) in enumerate(MID_BOSSES):
         templates.append(creep_template(name, unit_name, desp, look, fields, stats, 110 + k,
-                                        False, 25, 5))
+                                        False, 25, 3))
     return {"templates": templates}
 
 
@@ -240,7 +240,7 @@ def backdrop(i):
     glow = colorsys.hsv_to_rgb((hue + 0.5) % 1.0, 0.45, 0.16)
     return {"name": "Backdrop%02d" % i, "position": [0, -0.05, 0], "components": [
         {"type": "GroundRenderer", "fields": {
-            "size": [260, 260], "cellSize": 4, "baseColor": rounded(list(base) + [1.0]),
+            "size": [260, 260], "cellSize": 8, "baseColor": rounded(list(base) + [1.0]),
             "texture": "noise", "sortingOrder": -1100,
             "layers": [
                 {"tint": rounded(list(cloud) + [1.0]), "coverage": 0.35, "noiseScale": 0.03,

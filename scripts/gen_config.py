@@ -354,7 +354,7 @@ def unit_slot(kind, unlock_rank, rng, tower_buff_id=-1):
 SLOW_EFFECT = (0, 2.0, 0.6)  # effect id, seconds, speed factor
 POWER_EFFECT = (4, 1.25)     # effect id, damage factor
 # Campaign towers hit harder than the templates' own values, which the test roads keep.
-TOWER_DAMAGE_FACTOR = 1.0
+TOWER_DAMAGE_FACTOR = 8.0
 
 
 def tower_record(name, fields, level):

@@ -29,8 +29,10 @@ struct BattleSummary {
     int lifeCap = 0;
     int killed = 0;  // creeps killed (arrivals are not kills)
     std::vector<int> resources;
+    double gameTime = -1.0;  // game seconds the battle ran; below 0 when not reported
 
-    // "result=won waves=10/10 lives=14/20 killed=187 resources=[412]"
+    // "result=won waves=10/10 lives=14/20 killed=187 resources=[412]", then " time=123.4"
+    // when the game time is reported.
     std::string Line() const;
     // 0 when the battle ended, 1 when the time limit came first.
     int ExitCode() const { return result == Result::Unfinished ? 1 : 0; }
@@ -48,6 +50,8 @@ class BattleScriptRunner {
     // `stepFrame` runs one frame of the world and answers false when the world should stop.
     BattleSummary Run(const std::function<bool()>& stepFrame);
     int RefusedCount() const { return refused_; }
+    // The summary gives the game time the battle ran.
+    void ReportTime(bool report) { reportTime_ = report; }
 
   private:
     double BattleTime() const;
@@ -69,7 +73,12 @@ class BattleScriptRunner {
     size_t next_ = 0;
     double startTime_ = 0.0;
     int refused_ = 0;
+    bool reportTime_ = false;
 };
+
+// The platform named `name` on the road the battle is on: the campaign road that is shown, or
+// else the shown test road. None when neither has it.
+BuildPlatform* FindShownPlatform(const engine::World& world, const std::string& name);
 
 // The scripted battle of the command line: reads and checks the script and the road before the
 // battle starts (a problem is one line on `err` and exit code 2), plays it through `host` and

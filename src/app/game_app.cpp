@@ -6,6 +6,7 @@
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/level_runner.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -98,6 +99,10 @@ int RunGame(const Options& options) {
 
         engine::HostOptions host;
         host.headless = options.headless;
+        if (!options.input.empty()) {
+            host.script = LoadInputFile(options.input, std::cerr);
+            if (!host.script) return 2;
+        }
         int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
         if (!options.screenshot.empty()) {
             host.screenshotPath = options.screenshot;
@@ -110,9 +115,19 @@ int RunGame(const Options& options) {
         engine::TweenSystem::Install(world);
         world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
 
-        if (scripted) {
+        if (scripted && !options.levelChapter) {
             const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
             world.Quit();
+            return code;
+        }
+        if (options.levelChapter) {
+            const int code = RunCampaignLevel(world, appHost, options, std::cout, std::cerr);
+            world.Quit();
+            if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                          << "' could not be written\n";
+                return 1;
+            }
             return code;
         }
         world.LoadScene(first);

@@ -14,6 +14,23 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc() && rest == end && !text.empty();
 }
 
+// A level is played by at most one driver, on its own road, in the battle scene.
+ParseResult CheckLevelOptions(ParseResult result) {
+    const Options& options = result.options;
+    const int drivers = (options.autoplay ? 1 : 0) + (options.script.empty() ? 0 : 1) +
+                        (options.input.empty() ? 0 : 1);
+    if (drivers > 1) {
+        result.error = "--autoplay, --script and --input: one of them drives a level";
+    } else if (!options.road.empty()) {
+        result.error = "--road does not go with --level (the level has its own road)";
+    } else if (!options.scene.empty()) {
+        result.error = "--scene does not go with --level (the battle scene is used)";
+    } else if (drivers == 1 && !options.headless) {
+        result.error = "--autoplay, --script and --input need --headless";
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -29,6 +46,12 @@ std::string UsageText() {
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
            "                     (exit 0 battle over, 1 time limit first, 2 bad script)\n"
+           "  --level C-L        play campaign level L of chapter C (both from 1) with the\n"
+           "                     profile in the data folder; with --headless it plays to the end\n"
+           "                     and prints one summary line (exit 0 over, 1 time limit first)\n"
+           "  --autoplay         with --level: a built-in player builds and upgrades the line-up\n"
+           "  --input FILE       with --level: feed the input events of FILE (by frame)\n"
+           "                     (--script FILE also works with --level, on its road's platforms)\n"
            "  --help             show this text\n";
 }
 
@@ -78,6 +101,23 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--road needs a road name");
             options.road = *text;
+        } else if (argument == "--level") {
+            const std::string* text = value();
+            const size_t dash = text != nullptr ? text->find('-') : std::string::npos;
+            int chapter = 0;
+            int level = 0;
+            if (dash == std::string::npos || !ParseNumber(text->substr(0, dash), chapter) ||
+                !ParseNumber(text->substr(dash + 1), level) || chapter < 1 || level < 1) {
+                return fail("--level needs a chapter and a level from 1, as in --level 3-7");
+            }
+            options.levelChapter = chapter;
+            options.levelNumber = level;
+        } else if (argument == "--autoplay") {
+            options.autoplay = true;
+        } else if (argument == "--input") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--input needs a file name");
+            options.input = *text;
         } else if (argument == "--script") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--script needs a file name");
@@ -85,6 +125,11 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
         } else {
             return fail("unknown option '" + argument + "' (see --help)");
         }
+    }
+    const bool level = options.levelChapter.has_value();
+    if (level) return CheckLevelOptions(result);
+    if (options.autoplay || !options.input.empty()) {
+        return fail("--autoplay and --input go with --level");
     }
     if (options.road.empty() != options.script.empty()) {
         return fail("--road and --script go together");

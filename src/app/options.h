@@ -19,6 +19,12 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
+    // A campaign level, chapter and level counted from 1 ("--level 3-7"), played with the
+    // profile in the data folder; driven by the script, an input file or the built-in player.
+    std::optional<int> levelChapter;
+    std::optional<int> levelNumber;
+    std::string input;  // an input script (engine input events by frame)
+    bool autoplay = false;
     bool help = false;
 };
 

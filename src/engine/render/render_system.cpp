@@ -74,6 +74,11 @@ Color RenderSystem::BuildFrame(World& world, glm::vec2 screenSize, DrawList& out
 }
 
 void RenderSystem::OnRenderPhase(World& world) {
+    if (!buildFrames_ && screenshotPath_.empty()) {
+        renderer_->BeginFrame(Color(0.0f, 0.0f, 0.0f, 1.0f));
+        renderer_->EndFrame();
+        return;
+    }
     const glm::vec2 screenSize(renderer_->OutputSize());
     const Color clear = BuildFrame(world, screenSize, frame_);
     renderer_->BeginFrame(clear);

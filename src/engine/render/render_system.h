@@ -54,9 +54,15 @@ class RenderSystem : public FrameSystem {
     const DrawList& LastFrame() const { return frame_; }
     const RenderFrameStats& LastStats() const { return stats_; }
 
+    // Off: each render phase still begins and ends a frame on the back end, but builds and
+    // draws nothing. A headless run that shows nothing and saves no picture needs no frames.
+    void SetBuildFrames(bool build) { buildFrames_ = build; }
+    bool BuildsFrames() const { return buildFrames_; }
+
     void OnRenderPhase(World& world) override;
 
   private:
+    bool buildFrames_ = true;
     struct Overlay {
         int id;
         int order;
