@@ -159,9 +159,15 @@ TEST_F(LevelSelectTest, ThePopupStatesTheModeByStars) {
     const std::vector<Case> cases = {
         {4, 0, "Complete Level & Keep at least 1 life.", 0, {"x", "x", "x1", "x"}},
         {2, 1, "Max 5 lives.\nRandomly deactivate 5 build slots.", 1, {"x", "x10", "x1", "x"}},
-        {1, 2, "Don't let any enemies pass.\nRandomly deactivate 10 build slots.", 2,
+        {1,
+         2,
+         "Don't let any enemies pass.\nRandomly deactivate 10 build slots.",
+         2,
          {"x763", "x15", "x1", "x5"}},
-        {0, 3, "Don't let any enemies pass.\nRandomly deactivate 10 build slots.", 2,
+        {0,
+         3,
+         "Don't let any enemies pass.\nRandomly deactivate 10 build slots.",
+         2,
          {"x634", "", "", ""}},
     };
     Boot("mid_campaign");
@@ -179,8 +185,9 @@ TEST_F(LevelSelectTest, ThePopupStatesTheModeByStars) {
             EXPECT_EQ(Popup().ListModeObj[static_cast<size_t>(k)]->CheckDoneObj->ActiveSelf(),
                       k < c.stars);
         }
-        const ListLevelReward& row = rows[static_cast<size_t>(c.level)]
-                                         .ListCampaignReward[static_cast<size_t>(std::min(c.stars, 2))];
+        const ListLevelReward& row =
+            rows[static_cast<size_t>(c.level)]
+                .ListCampaignReward[static_cast<size_t>(std::min(c.stars, 2))];
         EXPECT_EQ(Cell(0).ValueTxt->GetText(), "x" + std::to_string(row.GoldReward));
         for (int i = 1; i < 4; ++i) {
             EXPECT_EQ(Cell(i).Owner()->ActiveSelf(), !c.cells[static_cast<size_t>(i)].empty());
