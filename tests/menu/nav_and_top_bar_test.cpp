@@ -10,6 +10,7 @@
 #include "menu/home_control.h"
 #include "menu/my_menu_control.h"
 #include "menu/noti_manager.h"
+#include "menu/popup_closer.h"
 #include "menu/togle_message_panel.h"
 #include "menu_test_support.h"
 
@@ -251,6 +252,26 @@ TEST_F(RoutingTest, AGalaxyRunReturnsToTheGalaxyTabATenthLater) {
     EXPECT_EQ(BotNavControl::instant->CurrentNav, 2);
     Frames(6);
     EXPECT_EQ(BotNavControl::instant->CurrentNav, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavTest, TheFragmentPopupLeadsToTheShop) {
+    Boot();
+    OpenMenu();
+    int resourceShop = 0;
+    MyEventControl::OnOpenResShop +=
+        HubCallback<>::Of(this, 4, [&resourceShop] { ++resourceShop; });
+    MyEventControl::TriggerNotEnoughFragment();
+    engine::SceneObject* popup = Top().NotFragmentPopop.Get();
+    ASSERT_TRUE(popup->ActiveSelf());
+    Frames(1);
+    Press(popup->GetComponent<PopupNotRes>()->AddBtn.Get());
+    EXPECT_FALSE(popup->ActiveSelf());
+    EXPECT_EQ(resourceShop, 1);
+    EXPECT_EQ(Nav().CurrentNav, static_cast<int>(MenuTab::Shop));
 }
 
 }  // namespace
