@@ -15,7 +15,7 @@
 #include "battle/ui/ui_hp_overlay_item.h"
 #include "battle/ui/ui_overlay_construct.h"
 #include "battle/ui/ui_overlay_hp.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_overlay_text.h"
 #include "battle/ui/ui_text_overlay_item.h"
 #include "data/my_level_config.h"
@@ -28,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tower_test_util.h"
 
 namespace {
@@ -109,7 +110,7 @@ class OverlayTest : public tower_testing::TowerTest {
                                             [&](UIOverlayText& o) { o.rootOverlayItem = text; });
     }
     void Settings(bool alwaysShowHP, bool showTexts) {
-        AddConfigured<UIOverlaySettings>("Settings", [&](UIOverlaySettings& s) {
+        AddConfigured<UIControl>("Controller", [&](UIControl& s) {
             s.alwaysShowHPOverlay = alwaysShowHP;
             s.showTextOverlay = showTexts;
         });
@@ -206,7 +207,7 @@ TEST_F(OverlayTest, ABarShowsOnlyWhileItsUnitIsHurtOrItsShieldPartlyUsed) {
         {"unhurt, always shown", 0, 100, 0, true, 1},
     };
     UIOverlayHP* overlay = HPOverlay();
-    UIOverlaySettings* settings = AddConfigured<UIOverlaySettings>("S", [](auto&) {});
+    UIControl* settings = AddConfigured<UIControl>("Controller", [](auto&) {});
     Frame();
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,6 +579,9 @@ class BattleSceneOverlayTest : public battle_testing::BattleTest {
         engine::Assets::SetContentDir({});
         engine::TemplateStore::Global().LoadFolder();
         World().GetInput().SetScreenSize({1366.0f, 768.0f});
+        // As in the game: the interface system fits the canvas to the screen, which makes the
+        // canvas's world space screen pixels.
+        engine::ui::UISystem::Install(World());
     }
 };
 

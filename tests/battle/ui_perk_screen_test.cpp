@@ -13,7 +13,7 @@
 #include "battle/core/perk_db.h"
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_perk_screen.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
@@ -79,6 +80,8 @@ class PerkPanelTest : public battle_testing::UnitTest {
         UnitTest::SetUp();
         canvas = World().CreateObject("Canvas");
         canvas->AddComponent<eui::Canvas>();
+        // The battle's input controller, which says whether the scene is a battle.
+        controller = Add<UIControl>("Controller");
     }
 
     void StartManagers(const std::vector<std::string>& perks, const ManagerSetup& setup) {
@@ -193,6 +196,7 @@ class PerkPanelTest : public battle_testing::UnitTest {
     eui::Text* reason = nullptr;
     PerkManager* manager = nullptr;
     UIPerkScreen* panel = nullptr;
+    UIControl* controller = nullptr;
 };
 
 // ---- generated items ---------------------------------------------------------------------------
@@ -247,6 +251,21 @@ TEST_F(PerkPanelTest, MarkerSitsAtTheSelectedItemsCorner) {
     UIPerkScreen::Show();
     ClickItem(1);
     EXPECT_EQ(marker->LocalPosition(), glm::vec3(65.0f, 85.0f, 0.0f));
+}
+
+// Generated items take their places from their row's layout; the marker set at the start must
+// find the first item where the row put it, not where its copy was made.
+TEST_F(PerkPanelTest, MarkerFindsTheFirstItemInItsLaidOutRow) {
+    StartManagers({PerkEntry(1, "A"), PerkEntry(2, "B"), PerkEntry(3, "C")}, Points(0));
+    MakePanel([this](UIPerkScreen&) {
+        auto* row = itemParent->AddComponent<eui::HorizontalLayoutGroup>();
+        row->SetPadding({30.0f, 0.0f, 10.0f, 0.0f});
+        row->SetSpacing(10.0f);
+    });
+    World().RunFrames(3, kFrame);
+    const glm::vec3 first = panel->itemList[0].rootObj->LocalPosition();
+    EXPECT_NE(first, glm::vec3(0.0f));
+    EXPECT_EQ(marker->LocalPosition(), first + glm::vec3(-35.0f, 35.0f, 0.0f));
 }
 
 // ---- status ------------------------------------------------------------------------------------
@@ -475,8 +494,7 @@ TEST_F(PerkPanelTest, OutsideABattleItIsShownFromTheStartAndCannotBeClosed) {
 
 // The scene's own setting decides, as it does for the status bar.
 TEST_F(PerkPanelTest, SceneMarkedAsNoBattleShowsThePanelFromTheStart) {
-    AddConfigured<UIOverlaySettings>("Settings",
-                                     [](UIOverlaySettings& s) { s.isGameScene = false; });
+    controller->isGameScene = false;
     StartManagers({PerkEntry(1, "Root")}, Points(0));
     MakePanel();
     World().Step(kFrame);  // the panel's start

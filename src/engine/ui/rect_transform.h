@@ -21,12 +21,15 @@ namespace engine::ui {
 //
 // The anchored position is not stored: the scene object's local position (which tweens and
 // screen-following overlays write) is the truth, and the anchored position is read from it.
+// A design file's "position" of an element is its anchored position, as a designer places it
+// ("10 below the top of the bar"); it becomes the local position once the file is read.
 // Whenever a rectangle changes size, pivot or anchors, every rectangle below it keeps its
 // anchored position, so stretched and corner-anchored elements follow a resized parent.
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
   public:
     void Visit(FieldVisitor& v) override;
+    void OnFieldsLoaded() override;
 
     const glm::vec2& AnchorMin() const { return anchorMin_; }
     const glm::vec2& AnchorMax() const { return anchorMax_; }
@@ -37,6 +40,9 @@ class RectTransform : public Component {
     void SetAnchors(glm::vec2 min, glm::vec2 max);
     void SetPivot(glm::vec2 pivot);
     void SetSizeDelta(glm::vec2 sizeDelta);
+    // Sets `sizeDelta` without keeping the anchored positions below: for a rectangle that is
+    // only being given its first size, whose children were placed before it had one.
+    void InitSizeDelta(glm::vec2 sizeDelta) { sizeDelta_ = sizeDelta; }
     // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
     // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
     void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);
