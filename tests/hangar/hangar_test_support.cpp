@@ -7,12 +7,10 @@
 
 #include "data/save_json_reader.h"
 #include "data/save_json_writer.h"
-#include "engine/render/offscreen_renderer.h"
-#include "engine/render/render_system.h"
-#include "engine/render/texture_library.h"
 #include "engine/services/json_util.h"
 #include "menu/home_control.h"
 #include "menu/list_tower_item_home.h"
+#include "menu/menu_golden.h"
 #include "menu/menu_tab.h"
 
 namespace hangar_testing {
@@ -119,58 +117,11 @@ TowerUpgradeControl& HangarTest::OpenTowers(int slot) {
 }
 
 engine::Image HangarTest::Render() {
-    auto owned = std::make_unique<engine::OffscreenRenderer>(1366, 768);
-    engine::OffscreenRenderer* renderer = owned.get();
-    EXPECT_TRUE(renderer->Valid());
-    engine::RenderSystem rendering(std::move(owned));
-    UI().SetTextMeasurer(&renderer->Measurer());
-    engine::DrawList list;
-    const engine::Color clear = rendering.BuildFrame(World(), menu_testing::kScreen, list);
-    UI().DrawCanvases(list, menu_testing::kScreen);
-    renderer->BeginFrame(clear);
-    renderer->Draw(list);
-    engine::Image image = renderer->ReadPixels();
-    renderer->EndFrame();
-    UI().SetTextMeasurer(nullptr);
-    return image;
+    return menu_testing::RenderFrame(World(), UI());
 }
 
 void HangarTest::ExpectGolden(const std::string& name) {
-    const engine::Image image = Render();
-    const std::filesystem::path folder = std::filesystem::path(NG_TEST_SOURCE_DIR) / "golden";
-    const std::filesystem::path golden = folder / (name + ".png");
-    const char* update = std::getenv("NG_UPDATE_GOLDEN");
-    const bool updating = update != nullptr && std::string(update) == "1";
-    if (updating || !std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(engine::WritePng(image, golden.string()));
-        FAIL() << "Wrote the reference image " << golden.string()
-               << "; look at it, then run the test again.";
-    }
-    engine::TextureLibrary goldens(folder);
-    const engine::Image* expected = goldens.Find(name);
-    ASSERT_NE(expected, nullptr) << "cannot read " << golden.string();
-    ASSERT_EQ(expected->width, image.width);
-    ASSERT_EQ(expected->height, image.height);
-    size_t differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.Pixel(x, y) == expected->Pixel(x, y)) continue;
-            if (differing++ == 0) {
-                firstX = x;
-                firstY = y;
-            }
-        }
-    }
-    if (differing > 0) {
-        const std::string actual = ::testing::TempDir() + name + "_actual.png";
-        engine::WritePng(image, actual);
-        FAIL() << differing << " pixels differ from " << golden.string() << ", the first at ("
-               << firstX << ", " << firstY << "); this run's picture is " << actual
-               << ". If the change is meant, run with NG_UPDATE_GOLDEN=1.";
-    }
+    menu_testing::ExpectLooksAsBefore(Render(), name);
 }
 
 bool HangarTest::FrameOver(int tab, int index) {
