@@ -6,12 +6,19 @@ diva_69, a stylised bust on a medallion) and one card frame per rarity (diva_fra
     scripts/gen_divas.py --check      fail when a committed picture differs from what would be written
     scripts/gen_divas.py --sheet F    also write a contact sheet of every picture to F
 
+Drawing all of them takes a while, so the check first reads the manifest written with the
+pictures (content/textures/diva_pictures.manifest: a digest of this script and the painter,
+and one of each picture). When both still match, the pictures are what the script would draw;
+otherwise (or with --full) it draws them all again and compares byte for byte.
+
 Every portrait is a different pair of hair style (ten) and palette (seven), so no two Divas
 share a look; skin tone, eyes, emblem and accessory vary on top of that. The drawing helpers
 are the shared vector painter's (scripts/vector_art.py).
 """
 
 import argparse
+import hashlib
+import json
 import math
 import multiprocessing
 import sys
@@ -25,6 +32,8 @@ TEXTURES = ROOT / "content" / "textures"
 PICTURES = 70
 SIZE = 192
 FRAME_SIZE = 160
+MANIFEST = TEXTURES / "diva_pictures.manifest"
+SOURCES = [Path(__file__).resolve(), Path(__file__).resolve().parent / "vector_art.py"]
 
 # --------------------------------------------------------------------------------------------
 # Looks
@@ -411,15 +420,51 @@ def contact_sheet(results, path):
     Path(path).write_bytes(png_bytes([bytes(r) for r in sheet], w, h))
 
 
+def digest(data):
+    return hashlib.sha256(data).hexdigest()
+
+
+def sources_digest():
+    return digest(b"".join(path.read_bytes() for path in SOURCES))
+
+
+def manifest_holds():
+    """True when the committed pictures are the ones the current sources drew."""
+    try:
+        manifest = json.loads(MANIFEST.read_text())
+    except (OSError, ValueError):
+        return False
+    if manifest.get("sources") != sources_digest():
+        return False
+    pictures = manifest.get("pictures", {})
+    if sorted(pictures) != sorted(job[0] for job in jobs()):
+        return False
+    for name, wanted in pictures.items():
+        path = TEXTURES / f"{name}.png"
+        if not path.exists() or digest(path.read_bytes()) != wanted:
+            return False
+    return True
+
+
+def write_manifest(results):
+    manifest = {"sources": sources_digest(),
+                "pictures": {name: digest(data) for name, (data, _, _) in sorted(results.items())}}
+    MANIFEST.write_text(json.dumps(manifest, indent=1, sort_keys=True) + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--full", action="store_true", help="with --check: draw everything")
     parser.add_argument("--sheet")
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()
     looks = {(look_of(i)["hair"], look_of(i)["palette"].name) for i in range(PICTURES)}
     if len(looks) != PICTURES:
         raise SystemExit("gen_divas.py: two portraits share a hair style and a palette")
+    if args.check and not args.full and not args.sheet and manifest_holds():
+        print(f"{len(jobs())} Diva pictures up to date (by the manifest)")
+        return 0
     with multiprocessing.Pool(max(1, args.jobs)) as pool:
         results = {name: (png, rows, size) for name, png, rows, size in pool.map(render, jobs())}
     stale = []
@@ -431,6 +476,13 @@ def main():
         elif not path.exists() or path.read_bytes() != data:
             TEXTURES.mkdir(parents=True, exist_ok=True)
             path.write_bytes(data)
+    if not args.check:
+        write_manifest(results)
+    elif not stale and not manifest_holds():
+        # The pictures are right; only the painter changed around them. The next run of the
+        # script refreshes the manifest, so later checks are quick again.
+        print("gen_divas.py: the manifest is out of date (the pictures are not); "
+              "run scripts/gen_divas.py to refresh it", file=sys.stderr)
     if args.sheet:
         contact_sheet(results, args.sheet)
     if stale:

@@ -7,6 +7,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
+#include "hangar/divas_scene.h"
 #include "hangar/popup_ability_tower.h"
 #include "hangar/tower_popup_manager.h"
 #include "hangar/tower_screen_stand_in.h"
@@ -122,6 +123,7 @@ void RegisterHangarComponents(engine::ComponentRegistry& registry) {
     registry.Register<PopupAbilityTower>("PopupAbilityTower");
     registry.Register<TowerInfoAbility>("TowerInfoAbility");
     registry.Register<TowerScreenStandIn>("TowerScreenStandIn");
+    RegisterDivaComponents(registry);
 }
 
 void AddHangarToMenuScene(MenuSceneObjects& scene) {
@@ -135,6 +137,8 @@ void AddHangarToMenuScene(MenuSceneObjects& scene) {
     towerScreen->SetActive(false);
     scene.nav->PopupUpgrade = towerScreen;
     scene.home->_towerUpgradeControl = standIn;
+
+    AddDivasToMenuScene(scene);
 }
 
 void RegisterMenuScene(engine::World& world) {
