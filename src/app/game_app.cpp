@@ -24,6 +24,8 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "hangar/hangar_scenes.h"
+#include "menu/menu_scene.h"
 
 namespace app {
 
@@ -38,6 +40,8 @@ void RegisterEngineComponents() {
     engine::RegisterAnimationComponents(registry);
     engine::RegisterRenderComponents(registry);
     engine::ui::RegisterUIComponents(registry);
+    RegisterMenuComponents(registry);
+    RegisterHangarComponents(registry);
 }
 
 // Design data is read and checked before anything touches the save folder, so a malformed
@@ -63,19 +67,22 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene(kDemoScene, [](engine::World& w) { BuildDemoScene(w); });
     RegisterDataScenes(world);
     RegisterBattleScene(world);
-    RegisterMenuSceneShell(world);
+    RegisterMenuScene(world);
 }
 
-// The game starts at the boot scene, which loads the profile and moves on to the menu. Until
-// the menu screens exist, a window opens on a battle instead, so there is something to play.
+// The game starts at the boot scene, which loads the profile and moves on to the menu.
 std::string FirstScene(const Options& options) {
-    if (!options.scene.empty()) return options.scene;
-    return options.headless ? kBootScene : kBattleSceneName;
+    return options.scene.empty() ? std::string(kBootScene) : options.scene;
 }
 
 }  // namespace
 
 int RunGame(const Options& options) {
+    // The console is for warnings, errors and what a command exists to print; the rest of the
+    // log goes to the data folder's log file, from the first line on.
+    engine::Log::SetConsoleLevel(options.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
+    engine::Log::KeepLinesUntilFile(true);
     try {
         RegisterEngineComponents();
         // The world goes before the sound player: its sources stop their sounds as they go.

@@ -29,6 +29,8 @@ std::string UsageText() {
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
            "                     (exit 0 battle over, 1 time limit first, 2 bad script)\n"
+           "  --verbose          also print the informational log lines (always in the log\n"
+           "                     file of the data folder)\n"
            "  --help             show this text\n";
 }
 
@@ -48,6 +50,8 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             options.help = true;
         } else if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
         } else if (argument == "--frames") {
             const std::string* text = value();
             int frames = 0;

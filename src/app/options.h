@@ -19,6 +19,7 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
+    bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;
 };
 

@@ -16,11 +16,12 @@
 #include "battle/core/ui_animate_scale.h"
 #include "battle/core/ui_flashing.h"
 #include "battle/core/unit_creep.h"
-#include "battle/ext/my_game_control.h"
+#include "battle/ext/ext_components.h"
 #include "battle/field/field_components.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
+#include "battle/ui/check_ui_booster.h"
 #include "battle/ui/ui.h"
 #include "battle/ui/ui_construct_overlay_item.h"
 #include "battle/ui/ui_hp_overlay_item.h"
@@ -55,11 +56,10 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     // Unit, shot and effect templates carry drawables and animators.
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimationComponents(registry);
-    registry.Register<MyGameControl>("MyGameControl");
+    RegisterExtComponents(registry);
     RegisterFieldComponents(registry);
     registry.Register<TowerBuffSpot>("TowerBuffSpot");
     registry.Register<SpawnManager>("SpawnManager");
-    registry.Register<MyEnemyManager>("MyEnemyManager");
     registry.Register<UI>("UI");
     registry.Register<UIItemCallback>("UIItemCallback");
     registry.Register<UIScreen>("UIScreen");
@@ -75,6 +75,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UITextOverlayItem>("UITextOverlayItem");
     registry.Register<UIPerkScreen>("UIPerkScreen");
     registry.Register<UIPauseScreen>("UIPauseScreen");
+    registry.Register<CheckUiBooster>("CheckUiBooster");
     // The top bars and the message stack.
     registry.Register<UIHUDButton>("UIHUDButton");
     registry.Register<UIHUD>("UIHUD");

@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,19 @@ TEST_F(GameAppTest, TheBattleSceneRunsHeadless) {
 
 TEST_F(GameAppTest, AnUnknownSceneIsAnError) {
     EXPECT_EQ(Run(1, "Nowhere"), 2);
+}
+
+// The console carries warnings and errors only; the log file has every line from the first,
+// including those written before the data folder was known.
+TEST_F(GameAppTest, InformationGoesToTheLogFileNotTheConsole) {
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(Run(61), 0);
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(console.find("[info]"), std::string::npos) << console;
+    std::ifstream file(dataDir / "nebula-guard.log");
+    const std::string logged((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(logged.find("[info] ran 61 frames, ending in scene Boot"), std::string::npos);
+    engine::Log::SetConsoleLevel(engine::LogLevel::Info);
 }
 
 }  // namespace

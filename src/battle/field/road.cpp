@@ -362,7 +362,7 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                     "heightProbes", "waves"});
+                     "heightProbes", "waves", "RoadSlow"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
@@ -377,6 +377,7 @@ RoadData RoadData::FromJson(const FieldReader& root) {
     road.heightProbes = ReadShapes(root, "heightProbes", false);
     for (const FieldReader& wave : root.OptionalArray("waves"))
         road.waves.push_back(ReadWave(wave));
+    road.RoadSlow = ReadAtLeastZero(root, "RoadSlow", 0.0f);
     CheckRoad(road, root);
     CheckWavePaths(road, root);
     return road;

@@ -29,7 +29,7 @@ class World;
 //               "IsSetOffset": false, "fitPathToTerrain": false, "fitPath_stepSize": 0.25,
 //               "fitPath_heightOffset": 0}],
 //    "obstacles": [{"position": [...], "size": [...], "yaw": 0} or {"position", "radius"}],
-//    "noBuild": [box...], "heightProbes": [box...],
+//    "noBuild": [box...], "heightProbes": [box...], "RoadSlow": 0,
 //    "waves": [{"timeToNextWave": 5, "rscGainOnCleared": [20], "lifeGainOnCleared": 0,
 //               "perkRscGainOnCleared": 0, "abilityRscGainOnCleared": 0,
 //               "subWaveList": [{"prefab": "@CreepScout", "delay": 0, "spawnCount": 6,
@@ -117,6 +117,8 @@ struct RoadData {
     // The battle's waves on this road; the spawner of the scene takes them when the road is
     // shown, unless it lists its own.
     std::vector<RoadWave> waves;
+    // Above 0: the wave generator's creeps start at this share of their speed on this road.
+    float RoadSlow = 0.0f;
     std::string file;  // the label errors name, "roads/road_01.json"
 
     // Reads and checks a road file; every problem is an AssetError naming the file and field.

@@ -67,6 +67,7 @@ bool AppHost::Open() {
     world_.AddSystem(std::move(inputSystem));
 
     auto renderSystem = std::make_unique<RenderSystem>(std::move(renderer));
+    renderSystem->SetDrawOnlyForScreenshots(options_.headless);
     if (!options_.screenshotPath.empty()) {
         renderSystem->ScreenshotAtFrame(options_.screenshotFrame, options_.screenshotPath);
     }
