@@ -255,6 +255,10 @@ void BattleScriptRunner::CallNextWave(const BattleAction& action) {
 }
 
 BattleSummary BattleScriptRunner::Summarise() const {
+    return SummariseBattle();
+}
+
+BattleSummary SummariseBattle() {
     BattleSummary summary;
     if (GameControl::IsGameOver()) {
         summary.result =
@@ -273,8 +277,7 @@ BattleSummary BattleScriptRunner::Summarise() const {
     return summary;
 }
 
-int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
-                      std::ostream& out, std::ostream& err) {
+int FindBattleRoad(const std::string& name, std::ostream& err) {
     // The roads are content: a broken road file is the game's fault, not the command line's,
     // and goes up like any other broken design file.
     const std::vector<std::string> roads = BattleSceneRoads();
@@ -282,17 +285,21 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
     std::string known;
     for (size_t i = 0; i < roads.size(); ++i) {
         const auto road = engine::Assets::Load<RoadData>(roads[i]);
-        if (FileNameOf(roads[i]) == options.road || road->name == options.road) {
-            roadIndex = static_cast<int>(i);
-        }
+        if (FileNameOf(roads[i]) == name || road->name == name) roadIndex = static_cast<int>(i);
         known += (i > 0 ? ", " : "") + FileNameOf(roads[i]) + " (" + road->name + ")";
     }
     if (roadIndex < 0) {
-        err << "nebula-guard: no road named '" << options.road << "'; the battle has " << known
-            << "\n";
-        return kExitBadCommandLine;
+        err << "nebula-guard: no road named '" << name << "'; the battle has " << known << "\n";
     }
-    const auto road = engine::Assets::Load<RoadData>(roads[static_cast<size_t>(roadIndex)]);
+    return roadIndex;
+}
+
+int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
+                      std::ostream& out, std::ostream& err) {
+    const int roadIndex = FindBattleRoad(options.road, err);
+    if (roadIndex < 0) return kExitBadCommandLine;
+    const auto road =
+        engine::Assets::Load<RoadData>(BattleSceneRoads()[static_cast<size_t>(roadIndex)]);
     BattleScript script;
     try {
         script = ParseBattleScript(options.script);

@@ -71,6 +71,13 @@ class BattleScriptRunner {
     int refused_ = 0;
 };
 
+// How the battle of the active scene stands (the battle state holder must exist).
+BattleSummary SummariseBattle();
+
+// The index in the battle scene's road list of the road `name` (its file name or its own
+// name); -1, with one line on `err` listing the roads there are, when there is none.
+int FindBattleRoad(const std::string& name, std::ostream& err);
+
 // The scripted battle of the command line: reads and checks the script and the road before the
 // battle starts (an unknown road or a bad script is one line on `err` and kExitBadCommandLine;
 // a damaged road file is design data and goes up as its AssetError), plays it through `host`

@@ -7,6 +7,7 @@
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
 #include "app/exit_code.h"
+#include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -125,8 +126,9 @@ int RunGame(const Options& options) {
         engine::World& world = session.World();
 
         const bool scripted = !options.script.empty();
+        const bool played = !options.input.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
-        if (!world.HasScene(first)) {
+        if (!played && !world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
             return kExitBadCommandLine;
         }
@@ -135,9 +137,15 @@ int RunGame(const Options& options) {
         engine::AppHost& appHost = session.Host();
         const int frames = session.Frames();
 
-        if (scripted) {
-            const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+        if (scripted || played) {
+            const int code = scripted
+                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
+                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
             world.Quit();
+            if (code != kExitBadCommandLine && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                          << "' could not be written\n";
+            }
             return code;
         }
         world.LoadScene(first);

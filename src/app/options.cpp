@@ -14,6 +14,22 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc() && rest == end && !text.empty();
 }
 
+// A played input script: headless, with a battle road or a scene to start in (or the boot),
+// and a frame to draw when a screenshot is asked for.
+ParseResult CheckInputRun(ParseResult result) {
+    const Options& options = result.options;
+    if (!options.headless) {
+        result.error = "--input needs --headless";
+    } else if (!options.script.empty()) {
+        result.error = "--input does not go with --script";
+    } else if (!options.road.empty() && !options.scene.empty()) {
+        result.error = "--scene does not go with --road (the battle scene is used)";
+    } else if (!options.screenshot.empty() && !options.frames) {
+        result.error = "--screenshot with --input needs --frames (the frame to draw)";
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -24,18 +40,23 @@ std::string UsageText() {
            "  --data-dir DIR     keep the save, log and analytics files in DIR\n"
            "  --screenshot FILE  write a PNG of the last frame (use with --frames)\n"
            "  --scene NAME       start in the scene NAME (Boot, Demo, GameMain, MenuScene)\n"
-           "  --road NAME        with --script: fight the battle on the road NAME (its name or\n"
-           "                     file name, e.g. road_01)\n"
+           "  --road NAME        with --script or --input: fight the battle on the road NAME\n"
+           "                     (its name or file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
            "                     as the machine goes and print one summary line\n"
+           "  --input FILE       with --headless: play the input script FILE (pointer, touch and\n"
+           "                     key events by frame) from where --road, --scene or the boot\n"
+           "                     starts, until it is played and any battle is over (--frames N:\n"
+           "                     at most N frames), and print one summary line\n"
            "  --verbose          also print the informational log lines (always in the log\n"
            "                     file of the data folder)\n"
            "  --help             show this text\n"
            "Exit codes:\n"
            "  0  the run went to its end (a scripted battle: it was won or lost)\n"
-           "  1  a scripted battle reached its time limit first\n"
+           "  1  a scripted battle reached its time limit (an input script its frame\n"
+           "     limit) first\n"
            "  2  a bad command line: an unknown option or value, no such scene or road,\n"
-           "     a bad battle script (one line names the file and the field)\n"
+           "     a bad battle or input script (one line names the file and the field)\n"
            "  3  a damaged or missing design-data file (one line names the file and field)\n"
            "  4  the game could not run (no display, the screenshot not written, ...)\n";
 }
@@ -88,6 +109,10 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--road needs a road name");
             options.road = *text;
+        } else if (argument == "--input") {
+            const std::string* text = value();
+            if (text == nullptr || text->empty()) return fail("--input needs a file name");
+            options.input = *text;
         } else if (argument == "--script") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--script needs a file name");
@@ -96,6 +121,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + argument + "' (see --help)");
         }
     }
+    if (!options.input.empty()) return CheckInputRun(result);
     if (options.road.empty() != options.script.empty()) {
         return fail("--road and --script go together");
     }

@@ -19,6 +19,8 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
+    // An input script played headless from where --road, --scene or the boot starts.
+    std::string input;
     bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;
 };
