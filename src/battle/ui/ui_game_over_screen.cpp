@@ -133,19 +133,20 @@ void UIGameOverScreen::_Show(bool playerWon) {
     const MyLevelConfig* config = Config();
     const MyPlayMode mode = config != nullptr ? config->_PlayMode : MyPlayMode::Nomal;
     if (config == nullptr) {
-        // A battle started on its own: the outcome, with nothing to book.
+        // A battle started on its own: the outcome, with nothing to book and no bonus row.
         SetActive(VictoryWarp, playerWon);
         SetActive(LoseWarp, !playerWon);
         SetText(lbGameOverMsg, kVictoryTitle);
         SetText(GameOverTxt, kDefeatTitle);
+        if (engine::ui::Text* bonus = BonusCoinTxt.Get())
+            bonus->Owner()->Parent()->SetActive(false);
         if (!playerWon) buttonContinue.SetActive(false);
     } else if (mode == MyPlayMode::Nomal) {
         ModeNomalWin(playerWon);
         const int stars = hub != nullptr ? StarsOf(*hub, chapter_, level_) : 0;
         if (hub != nullptr) {
-            hub->AddTrackingEvent(playerWon ? TrackingEnum::WinNomalTime
-                                            : TrackingEnum::LoseNomalTime,
-                                  1);
+            hub->AddTrackingEvent(
+                playerWon ? TrackingEnum::WinNomalTime : TrackingEnum::LoseNomalTime, 1);
         }
         std::string value = playerWon ? "victory_lv_" : "loselv_";
         value += std::to_string(level_);
@@ -159,9 +160,8 @@ void UIGameOverScreen::_Show(bool playerWon) {
         ModeDailyQuestWin(playerWon);
         const int tier = config->HardMode;
         if (hub != nullptr) {
-            hub->AddTrackingEvent(playerWon ? TrackingEnum::WinQuestTime
-                                            : TrackingEnum::LoseQuestTime,
-                                  1);
+            hub->AddTrackingEvent(
+                playerWon ? TrackingEnum::WinQuestTime : TrackingEnum::LoseQuestTime, 1);
         }
         std::string value = playerWon ? "victory_Quest_" : "lose_quest_";
         value += std::to_string(level_);
