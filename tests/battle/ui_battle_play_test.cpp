@@ -537,3 +537,46 @@ TEST_F(BattlePlayTest, TheRingLeavesItsGapBelowTheNode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildBarTest, TheDragLabelSaysWhereATowerCannotGo) {
+    engine::SceneObject* label = World().FindObject("DnDOverlay")->FindChild("Label");
+    ASSERT_NE(label, nullptr);
+    PickAndCarry(1, 4);  // a node no tower may stand on
+    EXPECT_TRUE(label->ActiveSelf());
+    EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), "Invalid Pos");
+    PickAndCarry(1, kNode);
+    EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), "");
+    Click(NodePixel(kCrossing, kNode));
+    Seconds(0.3f);
+    EXPECT_FALSE(label->ActiveSelf()) << "no drag, no label";
+}
+
+// Point-and-build needs grid nodes; with free placement the controller takes the bar instead.
+TEST_F(BattlePlayTest, FreePlacementTurnsPointAndBuildIntoTheBar) {
+    engine::LogCapture log;
+    StartBattle(0, [](UIControl&) { TowerManager::instance->freeFormMode = true; });
+    EXPECT_TRUE(UIControl::UseDragNDropMode());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "PointNBuild mode is not supported when using FreeFormMode in "
+                             "TowerManager, changed to DragNDrop instead"));
+}
+
+TEST_F(BattlePlayTest, ATurretWithALimitedFieldOfViewGetsADirectionSlider) {
+    StartBattle();
+    UnitTower* tower = BuildByPointer(kCrossing, kNode, 1);
+    Seconds(2.0f);
+    ClickNode(kCrossing, kNode);
+    EXPECT_FALSE(Panel().targetDirObj->ActiveSelf()) << "a full circle needs no direction";
+    tower->targetingFov = 90.0f;
+    tower->targetingDir = 30.0f;
+    ClickNode(kCrossing, kNode);
+    ASSERT_TRUE(Panel().targetDirObj->ActiveSelf());
+    EXPECT_FLOAT_EQ(Panel().sliderTargetDir->Value(), 30.0f);
+    Panel().sliderTargetDir->SetValue(135.0f);
+    EXPECT_FLOAT_EQ(tower->targetingDir, 135.0f);
+    EXPECT_EQ(Panel().lbTargetDir->GetText(), "135");
+}
+
+}  // namespace
