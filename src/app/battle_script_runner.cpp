@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/exit_code.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
@@ -75,6 +76,10 @@ std::string BattleSummary::Line() const {
         line += std::to_string(resources[i]);
     }
     return line + "]";
+}
+
+int BattleSummary::ExitCode() const {
+    return result == Result::Unfinished ? kExitUnfinished : kExitDone;
 }
 
 BattleScriptRunner::BattleScriptRunner(engine::World& world, BattleScript script)
@@ -292,22 +297,29 @@ int FindBattleRoad(const std::string& name, std::ostream& err) {
 int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
                       std::ostream& out, std::ostream& err) {
     const int roadIndex = FindBattleRoad(options.road, err);
-    if (roadIndex < 0) return 2;
-    const std::vector<std::string> roads = BattleSceneRoads();
+    if (roadIndex < 0) return kExitBadCommandLine;
+    const auto road =
+        engine::Assets::Load<RoadData>(BattleSceneRoads()[static_cast<size_t>(roadIndex)]);
     BattleScript script;
     try {
         script = ParseBattleScript(options.script);
-        CheckBattleScript(script,
-                          *engine::Assets::Load<RoadData>(roads[static_cast<size_t>(roadIndex)]));
+        CheckBattleScript(script, *road);
     } catch (const engine::AssetError& error) {
         err << "nebula-guard: " << error.what() << "\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     RegisterBattleScene(world, roadIndex);
     BattleScriptRunner runner(world, std::move(script));
-    const BattleSummary summary = runner.Run([&host] { return host.RunFrame(); });
+    // --frames N cuts the battle short after frame N, so any moment of it can be pictured.
+    const uint64_t frameLimit = options.frames ? static_cast<uint64_t>(*options.frames) : 0;
+    bool cutShort = false;
+    const BattleSummary summary = runner.Run([&] {
+        if (!host.RunFrame()) return false;
+        cutShort = frameLimit > 0 && world.Clock().frameCount >= frameLimit;
+        return !cutShort;
+    });
     out << summary.Line() << std::endl;
-    return summary.ExitCode();
+    return cutShort ? 0 : summary.ExitCode();
 }
 
 }  // namespace app

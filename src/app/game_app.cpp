@@ -1,11 +1,14 @@
 #include "app/game_app.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/exit_code.h"
 #include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
@@ -18,11 +21,16 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_system.h"
+#include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hangar/hangar_scenes.h"
@@ -52,6 +60,7 @@ void LoadDesignData() {
     engine::TemplateStore::Global().LoadFolder();
     LoadBattleDesignData();
     GameConfigTables::Shipped();
+    engine::ui::Skin::Shipped();
 }
 
 void StartServices(const Options& options) {
@@ -78,6 +87,43 @@ std::string FirstScene(const Options& options) {
 
 }  // namespace
 
+GameSession::GameSession(const Options& options)
+    : options_(options),
+      // A scripted battle ends by itself; a frame count only cuts it short.
+      frames_(options.frames.value_or(
+          options.headless && options.script.empty() ? kDefaultHeadlessFrames : 0)) {
+    RegisterEngineComponents();
+    sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
+                              : engine::SoundPlayer::CreateWithDevice();
+    engine::SoundPlayer::Install(sound_.get());
+    // Components must be known before the scenes register theirs and templates load.
+    world_ = std::make_unique<engine::World>();
+    RegisterScenes(*world_);
+    LoadDesignData();
+    StartServices(options);
+}
+
+GameSession::~GameSession() {
+    host_.reset();
+    world_.reset();
+}
+
+bool GameSession::Open() {
+    engine::HostOptions host;
+    host.headless = options_.headless;
+    if (!options_.screenshot.empty()) {
+        host.screenshotPath = options_.screenshot;
+        host.screenshotFrame = frames_ > 0 ? static_cast<uint64_t>(frames_) : 1;
+    }
+    host_ = std::make_unique<engine::AppHost>(*world_, std::move(host));
+    if (!host_->Open()) return false;
+    // After the host's input system, so widgets see this frame's input.
+    engine::ui::UISystem::Install(*world_);
+    engine::TweenSystem::Install(*world_);
+    world_->AddSystem(std::make_unique<engine::SoundFrameSystem>());
+    return true;
+}
+
 int RunGame(const Options& options) {
     // The console is for warnings, errors and what a command exists to print; the rest of the
     // log goes to the data folder's log file, from the first line on.
@@ -85,49 +131,47 @@ int RunGame(const Options& options) {
                                                  : engine::LogLevel::Warning);
     engine::Log::KeepLinesUntilFile(true);
     try {
-        RegisterEngineComponents();
-        // The world goes before the sound player: its sources stop their sounds as they go.
-        std::unique_ptr<engine::SoundPlayer> sound = options.headless
-                                                         ? engine::SoundPlayer::CreateSilent()
-                                                         : engine::SoundPlayer::CreateWithDevice();
-        engine::SoundPlayer::Install(sound.get());
-        // Components must be known before the scenes register theirs and templates load.
-        engine::World world;
-        RegisterScenes(world);
-        LoadDesignData();
-        StartServices(options);
+        GameSession session(options);
+        engine::World& world = session.World();
 
         const bool scripted = !options.script.empty();
         const bool played = !options.input.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
         if (!played && !world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
-            return 2;
+            return kExitBadCommandLine;
         }
 
-        engine::HostOptions host;
-        host.headless = options.headless;
-        int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
-        if (!options.screenshot.empty()) {
-            host.screenshotPath = options.screenshot;
-            host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
-        }
-        engine::AppHost appHost(world, std::move(host));
-        if (!appHost.Open()) return 1;
-        // After the host's input system, so widgets see this frame's input.
-        engine::ui::UISystem::Install(world);
-        engine::TweenSystem::Install(world);
-        world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
+        if (!session.Open()) return kExitCannotRun;
+        engine::AppHost& appHost = session.Host();
+        const int frames = session.Frames();
 
         if (scripted || played) {
-            const int code = scripted
-                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
-                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
-            world.Quit();
-            if (code != 2 && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
-                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
-                          << "' could not be written\n";
+            int code = kExitDone;
+            if (scripted) {
+                // An input script beside a battle script feeds its events into that battle.
+                if (played) {
+                    std::unique_ptr<engine::InputScript> events =
+                        ReadInputScript(options.input, std::cerr);
+                    if (!events) return kExitBadCommandLine;
+                    appHost.Inputs().AddSource(std::move(events));
+                }
+                code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            } else {
+                code = RunInputScript(world, appHost, options, std::cout, std::cerr);
             }
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
+                // The run ended before the frame asked for: the picture is of the frame after.
+                appHost.Rendering().RequestScreenshot(options.screenshot);
+                appHost.RunFrame();
+                if (!appHost.ScreenshotWritten()) {
+                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                              << "' could not be written\n";
+                    code = kExitCannotRun;
+                }
+            }
+            world.Quit();
             return code;
         }
         world.LoadScene(first);
@@ -138,12 +182,17 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
             std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                       << "' could not be written\n";
-            return 1;
+            return kExitCannotRun;
         }
-        return 0;
+        return kExitDone;
+    } catch (const engine::AssetError& error) {
+        // Design data is read before the battle and its scripts; every complaint about it
+        // names the file and the field.
+        std::cerr << "nebula-guard: " << error.what() << "\n";
+        return kExitBadDesignData;
     } catch (const std::exception& error) {
         std::cerr << "nebula-guard: " << error.what() << "\n";
-        return 1;
+        return kExitCannotRun;
     }
 }
 

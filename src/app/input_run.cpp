@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/battle_script_runner.h"
+#include "app/exit_code.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "data/data_scenes.h"
@@ -19,9 +20,6 @@
 
 namespace app {
 
-namespace {
-
-// The script, or none with the reason on `err`.
 std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, std::ostream& err) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -38,6 +36,8 @@ std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, st
     }
 }
 
+namespace {
+
 bool BattleExists() {
     const GameControl* state = GameControl::instance.Get();
     return state != nullptr && !state->IsDestroyed();
@@ -52,17 +52,17 @@ bool BattleUnderWay() {
 int RunInputScript(engine::World& world, engine::AppHost& host, const Options& options,
                    std::ostream& out, std::ostream& err) {
     std::unique_ptr<engine::InputScript> script = ReadInputScript(options.input, err);
-    if (!script) return 2;
+    if (!script) return kExitBadCommandLine;
     std::string first = options.scene.empty() ? std::string(kBootScene) : options.scene;
     if (!options.road.empty()) {
         const int roadIndex = FindBattleRoad(options.road, err);
-        if (roadIndex < 0) return 2;
+        if (roadIndex < 0) return kExitBadCommandLine;
         RegisterBattleScene(world, roadIndex);
         first = kBattleSceneName;
     }
     if (!world.HasScene(first)) {
         err << "nebula-guard: no scene named '" << first << "'\n";
-        return 2;
+        return kExitBadCommandLine;
     }
 
     const uint64_t lastFrame = script->LastFrame();
@@ -89,7 +89,7 @@ int RunInputScript(engine::World& world, engine::AppHost& host, const Options& o
     line += "scene=";
     line += world.ActiveSceneName();
     out << line << std::endl;
-    return played ? 0 : 1;
+    return played ? kExitDone : kExitUnfinished;
 }
 
 }  // namespace app

@@ -19,7 +19,8 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
-    // An input script played headless from where --road, --scene or the boot starts.
+    // Pointer, touch and key events by frame (JSON, see InputScript), played headless from where
+    // --road, --scene or the boot starts, or fed into a scripted battle.
     std::string input;
     bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;

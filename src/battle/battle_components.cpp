@@ -21,12 +21,13 @@
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
+#include "battle/ui/check_ui_booster.h"
 #include "battle/ui/chest_reward_item.h"
 #include "battle/ui/ui.h"
 #include "battle/ui/ui_ability_button.h"
 #include "battle/ui/ui_build_button.h"
-#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_construct_overlay_item.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_dnd_status_overlay.h"
 #include "battle/ui/ui_game_over_screen.h"
 #include "battle/ui/ui_hp_overlay_item.h"
@@ -90,6 +91,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UITextOverlayItem>("UITextOverlayItem");
     registry.Register<UIPerkScreen>("UIPerkScreen");
     registry.Register<UIPauseScreen>("UIPauseScreen");
+    registry.Register<CheckUiBooster>("CheckUiBooster");
     // The top bars and the message stack.
     registry.Register<UIHUDButton>("UIHUDButton");
     registry.Register<UIHUD>("UIHUD");

@@ -42,10 +42,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--headless", "--road"}, "--road needs a road name"},
         BadLine{{"--headless", "--road", "road_01", "--script"}, "--script needs a file name"},
         BadLine{{"--headless", "--road", "road_01"}, "--road and --script go together"},
-        BadLine{{"--input"}, "--input needs a file name"},
-        BadLine{{"--input", "in.json"}, "--input needs --headless"},
-        BadLine{{"--headless", "--input", "in.json", "--road", "road_01", "--script", "f.json"},
-                "--input does not go with --script"},
         BadLine{{"--headless", "--input", "in.json", "--road", "road_01", "--scene", "Boot"},
                 "--scene does not go with --road (the battle scene is used)"},
         BadLine{{"--headless", "--input", "in.json", "--screenshot", "s.png"},
@@ -55,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--road and --script need --headless"},
         BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--scene", "Boot"},
                 "--scene does not go with --script (the battle scene is used)"},
-        BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--frames", "10"},
-                "--frames and --screenshot do not go with --script (its timeLimit "
-                "ends it)"}));
+        BadLine{{"--headless", "--input"}, "--input needs a file name"},
+        BadLine{{"--input", "clicks.json"},
+                "--input needs --headless (a window takes its input from the player)"}));
 
 TEST(OptionsTest, ReadsAScriptedBattle) {
     ParseResult result =
@@ -76,6 +72,18 @@ TEST(OptionsTest, ReadsAnInputRun) {
     EXPECT_TRUE(
         ParseOptions({"--headless", "--input", "in.json", "--scene", "MenuScene"}).error.empty());
     EXPECT_NE(UsageText().find("--input FILE"), std::string::npos);
+}
+
+// Any moment of a scripted battle can be pictured: the frame count and the screenshot go with
+// the script, and an input script with either.
+TEST(OptionsTest, ScreenshotOfAScriptedMoment) {
+    ParseResult result =
+        ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json", "--frames",
+                      "900", "--screenshot", "mid.png", "--input", "clicks.json"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.frames, 900);
+    EXPECT_EQ(result.options.screenshot, "mid.png");
+    EXPECT_EQ(result.options.input, "clicks.json");
 }
 
 }  // namespace

@@ -188,11 +188,10 @@ class MenuTest : public ::testing::Test {
     // The menu scene, after its first frames: every panel has started.
     void OpenMenu(bool withHost = true) {
         RegisterMenuSceneAlone(*world_);
-        if (withHost) {
-            world_->CreateObject("FakePopupHost")->AddComponent<FakePopupHost>();
-        }
         world_->LoadScene(kMenuSceneName);
-        Frames(3);
+        Frames(1);
+        if (withHost) world_->CreateObject("FakePopupHost")->AddComponent<FakePopupHost>();
+        Frames(2);
     }
     FakePopupHost* Host() { return world_->FindFirst<FakePopupHost>(); }
 
