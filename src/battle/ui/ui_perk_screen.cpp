@@ -218,7 +218,8 @@ void UIPerkScreen::MoveMarkerTo(const UIPerkItem& item) {
 void UIPerkScreen::ShowPrice(const Perk& perk) {
     if (costItemList.empty()) return;
     if (!PerkManager::UseRscManagerForCost()) {
-        costItemList[0].SetLabel(ui_number_text::NoDecimals(static_cast<float>(perk.GetPurchaseCost())));
+        costItemList[0].SetLabel(
+            ui_number_text::NoDecimals(static_cast<float>(perk.GetPurchaseCost())));
         return;
     }
     const std::vector<float> price = perk.GetPurchaseCostRsc();
