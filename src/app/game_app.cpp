@@ -6,6 +6,8 @@
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/exit_code.h"
+#include "app/input_run.h"
 #include "app/level_runner.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
@@ -20,11 +22,14 @@
 #include "engine/core/world.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "hangar/hangar_scenes.h"
+#include "menu/menu_scene.h"
 
 namespace app {
 
@@ -39,6 +44,8 @@ void RegisterEngineComponents() {
     engine::RegisterAnimationComponents(registry);
     engine::RegisterRenderComponents(registry);
     engine::ui::RegisterUIComponents(registry);
+    RegisterMenuComponents(registry);
+    RegisterHangarComponents(registry);
 }
 
 // Design data is read and checked before anything touches the save folder, so a malformed
@@ -64,69 +71,93 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene(kDemoScene, [](engine::World& w) { BuildDemoScene(w); });
     RegisterDataScenes(world);
     RegisterBattleScene(world);
-    RegisterMenuSceneShell(world);
+    RegisterMenuScene(world);
 }
 
-// The game starts at the boot scene, which loads the profile and moves on to the menu. Until
-// the menu screens exist, a window opens on a battle instead, so there is something to play.
+// The game starts at the boot scene, which loads the profile and moves on to the menu.
 std::string FirstScene(const Options& options) {
-    if (!options.scene.empty()) return options.scene;
-    return options.headless ? kBootScene : kBattleSceneName;
+    return options.scene.empty() ? std::string(kBootScene) : options.scene;
 }
 
 }  // namespace
 
+GameSession::GameSession(const Options& options)
+    : options_(options),
+      frames_(options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0)) {
+    RegisterEngineComponents();
+    sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
+                              : engine::SoundPlayer::CreateWithDevice();
+    engine::SoundPlayer::Install(sound_.get());
+    // Components must be known before the scenes register theirs and templates load.
+    world_ = std::make_unique<engine::World>();
+    RegisterScenes(*world_);
+    LoadDesignData();
+    StartServices(options);
+}
+
+GameSession::~GameSession() {
+    host_.reset();
+    world_.reset();
+}
+
+bool GameSession::Open() {
+    engine::HostOptions host;
+    host.headless = options_.headless;
+    if (!options_.screenshot.empty()) {
+        host.screenshotPath = options_.screenshot;
+        host.screenshotFrame = frames_ > 0 ? static_cast<uint64_t>(frames_) : 1;
+    }
+    host_ = std::make_unique<engine::AppHost>(*world_, std::move(host));
+    if (!host_->Open()) return false;
+    // After the host's input system, so widgets see this frame's input.
+    engine::ui::UISystem::Install(*world_);
+    engine::TweenSystem::Install(*world_);
+    world_->AddSystem(std::make_unique<engine::SoundFrameSystem>());
+    return true;
+}
+
 int RunGame(const Options& options) {
+    // The console is for warnings, errors and what a command exists to print; the rest of the
+    // log goes to the data folder's log file, from the first line on.
+    engine::Log::SetConsoleLevel(options.verbose ? engine::LogLevel::Info
+                                                 : engine::LogLevel::Warning);
+    engine::Log::KeepLinesUntilFile(true);
     try {
-        RegisterEngineComponents();
-        // The world goes before the sound player: its sources stop their sounds as they go.
-        std::unique_ptr<engine::SoundPlayer> sound = options.headless
-                                                         ? engine::SoundPlayer::CreateSilent()
-                                                         : engine::SoundPlayer::CreateWithDevice();
-        engine::SoundPlayer::Install(sound.get());
-        // Components must be known before the scenes register theirs and templates load.
-        engine::World world;
-        RegisterScenes(world);
-        LoadDesignData();
-        StartServices(options);
+        GameSession session(options);
+        engine::World& world = session.World();
 
         const bool scripted = !options.script.empty();
+        const bool played = !options.input.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
-        if (!world.HasScene(first)) {
+        if (!played && !world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
-            return 2;
+            return kExitBadCommandLine;
         }
 
-        engine::HostOptions host;
-        host.headless = options.headless;
-        if (!options.input.empty()) {
-            host.script = LoadInputFile(options.input, std::cerr);
-            if (!host.script) return 2;
-        }
-        int frames = options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0);
-        if (!options.screenshot.empty()) {
-            host.screenshotPath = options.screenshot;
-            host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
-        }
-        engine::AppHost appHost(world, std::move(host));
-        if (!appHost.Open()) return 1;
-        // After the host's input system, so widgets see this frame's input.
-        engine::ui::UISystem::Install(world);
-        engine::TweenSystem::Install(world);
-        world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
+        if (!session.Open()) return kExitCannotRun;
+        engine::AppHost& appHost = session.Host();
+        const int frames = session.Frames();
 
-        if (scripted && !options.levelChapter) {
-            const int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
-            world.Quit();
-            return code;
-        }
         if (options.levelChapter) {
             const int code = RunCampaignLevel(world, appHost, options, std::cout, std::cerr);
             world.Quit();
-            if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
                 std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                           << "' could not be written\n";
-                return 1;
+                return kExitCannotRun;
+            }
+            return code;
+        }
+        if (scripted || played) {
+            const int code = scripted
+                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
+                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
+            world.Quit();
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
+                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                          << "' could not be written\n";
             }
             return code;
         }
@@ -138,12 +169,17 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
             std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                       << "' could not be written\n";
-            return 1;
+            return kExitCannotRun;
         }
-        return 0;
+        return kExitDone;
+    } catch (const engine::AssetError& error) {
+        // Design data is read before the battle and its scripts; every complaint about it
+        // names the file and the field.
+        std::cerr << "nebula-guard: " << error.what() << "\n";
+        return kExitBadDesignData;
     } catch (const std::exception& error) {
         std::cerr << "nebula-guard: " << error.what() << "\n";
-        return 1;
+        return kExitCannotRun;
     }
 }
 

@@ -1,12 +1,13 @@
 #include "app/level_runner.h"
 
-#include <fstream>
+#include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "app/auto_player.h"
 #include "app/battle_script.h"
 #include "app/battle_script_runner.h"
+#include "app/exit_code.h"
+#include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
@@ -16,6 +17,7 @@
 #include "data/my_level_config.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -58,26 +60,6 @@ void ChooseLevel(MyLevelConfig& config, int chapter, int level) {
     profile.currentSelectLevel = level;
 }
 
-BattleSummary Summarise(double gameTime) {
-    BattleSummary summary;
-    if (GameControl::IsGameOver()) {
-        summary.result =
-            GameControl::HasPlayerWon() ? BattleSummary::Result::Won : BattleSummary::Result::Lost;
-    }
-    if (const SpawnManager* spawner = SpawnManager::instance.Get()) {
-        for (const Wave& wave : spawner->waveList) summary.wavesCleared += wave.cleared ? 1 : 0;
-    }
-    summary.waveCount = SpawnManager::GetTotalWaveCount();
-    summary.lives = GameControl::GetLife();
-    summary.lifeCap = GameControl::GetLifeCap();
-    if (const MyGameControl* control = MyGameControl::instance.Get()) {
-        summary.killed = control->TotalEnemyKill;
-    }
-    summary.resources = RscManager::GetResourceList();
-    summary.gameTime = gameTime;
-    return summary;
-}
-
 int RunScript(engine::World& world, engine::AppHost& host, const Options& options,
               const CampainLevelInfo& level, std::ostream& out, std::ostream& err) {
     BattleScript script;
@@ -91,7 +73,7 @@ int RunScript(engine::World& world, engine::AppHost& host, const Options& option
         CheckBattleScript(script, *engine::Assets::Load<RoadData>(road));
     } catch (const engine::AssetError& error) {
         err << "nebula-guard: " << error.what() << "\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     BattleScriptRunner runner(world, std::move(script));
     runner.ReportTime(true);
@@ -102,22 +84,6 @@ int RunScript(engine::World& world, engine::AppHost& host, const Options& option
 
 }  // namespace
 
-std::unique_ptr<engine::InputScript> LoadInputFile(const std::string& path, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << "nebula-guard: " << path << ": cannot be read\n";
-        return nullptr;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        return std::make_unique<engine::InputScript>(engine::InputScript::FromJsonText(text.str()));
-    } catch (const std::exception& error) {
-        err << "nebula-guard: " << path << ": " << error.what() << "\n";
-        return nullptr;
-    }
-}
-
 int RunCampaignLevel(engine::World& world, engine::AppHost& host, const Options& options,
                      std::ostream& out, std::ostream& err) {
     const int chapter = *options.levelChapter - 1;
@@ -126,24 +92,29 @@ int RunCampaignLevel(engine::World& world, engine::AppHost& host, const Options&
     MyLevelConfig* config = MyLevelConfig::instance.Get();
     if (config == nullptr || !GameDataManager::Exists()) {
         err << "nebula-guard: the save hub or the game configuration did not start\n";
-        return 1;
+        return kExitCannotRun;
     }
     const CampainLevelInfo* level = FindLevel(*config, chapter, levelIndex);
     if (level == nullptr) {
         err << "nebula-guard: the campaign has no level " << *options.levelChapter << "-"
             << *options.levelNumber << " (" << config->CampaignChapterInfo.size()
             << " chapters of 10 levels)\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     ChooseLevel(*config, chapter, levelIndex);
     engine::Log::Info("playing campaign level " + std::to_string(chapter + 1) + "-" +
                       std::to_string(levelIndex + 1));
     if (!options.script.empty()) return RunScript(world, host, options, *level, out, err);
+    if (!options.input.empty()) {
+        std::unique_ptr<engine::InputScript> input = ReadInputScript(options.input, err);
+        if (!input) return kExitBadCommandLine;
+        host.Inputs().AddSource(std::move(input));
+    }
 
     world.SetFixedStep(kPhysicsStep);
     if (options.autoplay) world.SetTimeScale(kAutoplayTimeScale);
     world.LoadScene(kBattleSceneName);
-    if (!host.RunFrame()) return 1;
+    if (!host.RunFrame()) return kExitUnfinished;
     const double start = world.Clock().gameTime;
     const uint64_t frameLimit = options.frames ? static_cast<uint64_t>(*options.frames) : 0;
     AutoPlayer player(world);
@@ -161,13 +132,14 @@ int RunCampaignLevel(engine::World& world, engine::AppHost& host, const Options&
             break;
         }
     }
-    const BattleSummary summary = Summarise(world.Clock().gameTime - start);
+    BattleSummary summary = SummariseBattle();
+    summary.gameTime = world.Clock().gameTime - start;
     out << summary.Line() << std::endl;
     if (options.autoplay) {
         engine::Log::Info("autoplay: " + std::to_string(player.Builds()) + " towers built, " +
                           std::to_string(player.Upgrades()) + " upgrades");
     }
-    return stopped && !GameControl::IsGameOver() ? 1 : 0;
+    return stopped && !GameControl::IsGameOver() ? kExitUnfinished : kExitDone;
 }
 
 }  // namespace app

@@ -1,21 +1,16 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 #include "app/options.h"
 
 namespace engine {
 class AppHost;
-class InputScript;
 class World;
 }  // namespace engine
 
 namespace app {
-
-// Reads the input file of --input; a problem is one line on `err` and no script.
-std::unique_ptr<engine::InputScript> LoadInputFile(const std::string& path, std::ostream& err);
 
 // A campaign level played from the command line (--level C-L). The save hub and the game
 // configuration come up as the boot brings them up (with the profile of the data folder), the

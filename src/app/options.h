@@ -19,12 +19,14 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
+    // An input script played headless from where --road, --scene, --level or the boot starts.
+    std::string input;
     // A campaign level, chapter and level counted from 1 ("--level 3-7"), played with the
-    // profile in the data folder; driven by the script, an input file or the built-in player.
+    // profile in the data folder, by the built-in player, a battle script or an input script.
     std::optional<int> levelChapter;
     std::optional<int> levelNumber;
-    std::string input;  // an input script (engine input events by frame)
     bool autoplay = false;
+    bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;
 };
 

@@ -54,7 +54,8 @@ TEST(AppHostTest, HeadlessRunFeedsTheScriptAndDrawsNothing) {
     EXPECT_EQ(counter->lastPress, glm::vec2(300, 200));
     EXPECT_EQ(world.Clock().frameCount, 10u);
     EXPECT_NEAR(world.Clock().realTime, 10.0 / 60.0, 1e-6);
-    EXPECT_EQ(host.GetRenderer().Stats().frames, 10u);
+    // Nobody sees a headless frame, so none is built or drawn.
+    EXPECT_EQ(host.GetRenderer().Stats().frames, 0u);
 }
 
 TEST(AppHostTest, HeadlessScreenshotUsesTheOffscreenRenderer) {
@@ -79,6 +80,8 @@ TEST(AppHostTest, HeadlessScreenshotUsesTheOffscreenRenderer) {
     EXPECT_FALSE(std::filesystem::exists(path));
     host.Run(1);
     EXPECT_TRUE(host.ScreenshotWritten());
+    // Only the frame the screenshot shows is drawn; the frames before it are not.
+    EXPECT_EQ(host.GetRenderer().Stats().frames, 1u);
     ASSERT_TRUE(std::filesystem::exists(path));
     Image frame = host.GetRenderer().ReadPixels();
     EXPECT_TRUE(rendertest::PixelIs(frame, 2, 2, {0, 0, 1, 1}));

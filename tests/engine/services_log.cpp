@@ -66,5 +66,33 @@ TEST_F(LogTest, ResetDetachesSinksAndStopsTheFile) {
               std::string::npos);
 }
 
+// A run's first lines come before its data folder is known; they open its log file.
+TEST_F(LogTest, LinesBeforeTheFileAreWrittenAtItsTop) {
+    Log::KeepLinesUntilFile(true);
+    Log::Info("loading design data");
+    Services::SetDataDir(Dir() / "data");
+    Log::Info("profile loaded");
+    Log::KeepLinesUntilFile(false);
+
+    const std::string logged = testing::ReadBytes(Dir() / "data" / Services::kLogFileName);
+    const size_t early = logged.find("[info] loading design data\n");
+    ASSERT_NE(early, std::string::npos) << logged;
+    EXPECT_LT(early, logged.find("[info] profile loaded\n"));
+}
+
+TEST_F(LogTest, ConsoleLevelHoldsBackInformationOnly) {
+    Log::SetStderrEnabled(true);
+    Log::SetConsoleLevel(LogLevel::Warning);
+    LogCapture capture;
+    ::testing::internal::CaptureStderr();
+    Log::Info("quiet");
+    Log::Warning("loud");
+    Log::Error("louder");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    Log::Reset();
+    EXPECT_EQ(console, "[warning] loud\n[error] louder\n");
+    EXPECT_EQ(capture.Lines().size(), 3u);  // the file and the sinks still see everything
+}
+
 }  // namespace
 }  // namespace engine

@@ -67,8 +67,7 @@ bool AppHost::Open() {
     world_.AddSystem(std::move(inputSystem));
 
     auto renderSystem = std::make_unique<RenderSystem>(std::move(renderer));
-    // Headless with no picture to save, nobody sees a frame: the battle runs without drawing.
-    if (options_.headless && options_.screenshotPath.empty()) renderSystem->SetBuildFrames(false);
+    renderSystem->SetDrawOnlyForScreenshots(options_.headless);
     if (!options_.screenshotPath.empty()) {
         renderSystem->ScreenshotAtFrame(options_.screenshotFrame, options_.screenshotPath);
     }

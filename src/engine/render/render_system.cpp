@@ -74,16 +74,12 @@ Color RenderSystem::BuildFrame(World& world, glm::vec2 screenSize, DrawList& out
 }
 
 void RenderSystem::OnRenderPhase(World& world) {
-    if (!buildFrames_ && screenshotPath_.empty()) {
-        renderer_->BeginFrame(Color(0.0f, 0.0f, 0.0f, 1.0f));
-        renderer_->EndFrame();
-        return;
-    }
+    const bool due = !screenshotPath_.empty() && world.Clock().frameCount >= screenshotFrame_;
+    if (drawOnlyForScreenshots_ && !due) return;
     const glm::vec2 screenSize(renderer_->OutputSize());
     const Color clear = BuildFrame(world, screenSize, frame_);
     renderer_->BeginFrame(clear);
     renderer_->Draw(frame_);
-    const bool due = !screenshotPath_.empty() && world.Clock().frameCount >= screenshotFrame_;
     if (due) {
         lastScreenshotWritten_ = renderer_->SavePng(screenshotPath_);
         if (lastScreenshotWritten_) Log::Info("Screenshot written: " + screenshotPath_);

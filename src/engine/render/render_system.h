@@ -45,6 +45,9 @@ class RenderSystem : public FrameSystem {
     // first; a frame already past means the next one), or of the next frame drawn.
     void ScreenshotAtFrame(uint64_t frame, std::string path);
     void RequestScreenshot(std::string path) { ScreenshotAtFrame(0, std::move(path)); }
+    // With nobody to look at the frames (headless), a frame is built and drawn only when a
+    // screenshot is due; everything else of the frame still runs.
+    void SetDrawOnlyForScreenshots(bool only) { drawOnlyForScreenshots_ = only; }
     // Outcome of the last screenshot taken: false while none was taken or writing failed.
     bool LastScreenshotWritten() const { return lastScreenshotWritten_; }
     bool ScreenshotPending() const { return !screenshotPath_.empty(); }
@@ -54,15 +57,9 @@ class RenderSystem : public FrameSystem {
     const DrawList& LastFrame() const { return frame_; }
     const RenderFrameStats& LastStats() const { return stats_; }
 
-    // Off: each render phase still begins and ends a frame on the back end, but builds and
-    // draws nothing. A headless run that shows nothing and saves no picture needs no frames.
-    void SetBuildFrames(bool build) { buildFrames_ = build; }
-    bool BuildsFrames() const { return buildFrames_; }
-
     void OnRenderPhase(World& world) override;
 
   private:
-    bool buildFrames_ = true;
     struct Overlay {
         int id;
         int order;
@@ -78,6 +75,7 @@ class RenderSystem : public FrameSystem {
     std::string screenshotPath_;
     uint64_t screenshotFrame_ = 0;
     bool lastScreenshotWritten_ = false;
+    bool drawOnlyForScreenshots_ = false;
 };
 
 }  // namespace engine

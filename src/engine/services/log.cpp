@@ -11,11 +11,17 @@
 namespace engine {
 namespace {
 
+// Enough for everything a run logs before its data folder is known.
+constexpr size_t kMaxKeptLines = 512;
+
 struct LogState {
     std::vector<LogSink*> sinks;
     std::filesystem::path filePath;
     std::ofstream file;
     bool stderrEnabled = true;
+    LogLevel consoleLevel = LogLevel::Info;
+    bool keepUntilFile = false;
+    std::vector<std::string> keptLines;
 };
 
 // Never destroyed: objects torn down at exit may still log, in any order.
@@ -72,12 +78,14 @@ void Log::Error(std::string_view text) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
-    if (state.stderrEnabled) {
+    if (state.stderrEnabled && level >= state.consoleLevel) {
         std::cerr << '[' << LogLevelName(level) << "] " << text << '\n';
     }
     if (state.file.is_open()) {
         // Flushed per line: the lines just before a kill are the ones worth having.
         state.file << FileLine(level, text) << std::flush;
+    } else if (state.keepUntilFile && state.keptLines.size() < kMaxKeptLines) {
+        state.keptLines.push_back(FileLine(level, text));
     }
     // A sink may detach itself (or another) while writing, so walk a copy.
     const std::vector<LogSink*> sinks = state.sinks;
@@ -115,6 +123,9 @@ void Log::SetFile(const std::filesystem::path& file) {
         return;
     }
     state.filePath = file;
+    for (const std::string& line : state.keptLines) state.file << line;
+    state.file << std::flush;
+    state.keptLines.clear();
 }
 
 const std::filesystem::path& Log::File() {
@@ -125,12 +136,25 @@ void Log::SetStderrEnabled(bool enabled) {
     State().stderrEnabled = enabled;
 }
 
+void Log::SetConsoleLevel(LogLevel minimum) {
+    State().consoleLevel = minimum;
+}
+
+void Log::KeepLinesUntilFile(bool keep) {
+    LogState& state = State();
+    state.keepUntilFile = keep;
+    if (!keep) state.keptLines.clear();
+}
+
 void Log::Reset() {
     LogState& state = State();
     state.sinks.clear();
     if (state.file.is_open()) state.file.close();
     state.filePath.clear();
     state.stderrEnabled = true;
+    state.consoleLevel = LogLevel::Info;
+    state.keepUntilFile = false;
+    state.keptLines.clear();
 }
 
 LogCapture::LogCapture() {

@@ -27,8 +27,9 @@ class LogSink {
 };
 
 // The game's log lines are part of its observable behaviour (some texts are fixed), so every line
-// goes through this one hub: stderr always (unless silenced), the log file once a data folder is
-// chosen, and any attached sink. Single-threaded like the rest of the game.
+// goes through this one hub: stderr for the lines at or above the console level (unless
+// silenced), the log file once a data folder is chosen, and any attached sink. Single-threaded
+// like the rest of the game.
 class Log {
   public:
     static void Info(std::string_view text);
@@ -45,8 +46,13 @@ class Log {
     static const std::filesystem::path& File();
 
     static void SetStderrEnabled(bool enabled);
+    // Lines below `minimum` reach the log file and the sinks but not stderr (Info by default).
+    static void SetConsoleLevel(LogLevel minimum);
+    // While on, lines written before a log file is set are kept (the first few hundred) and
+    // written at the top of the file once it is set, so a run's file starts at its first line.
+    static void KeepLinesUntilFile(bool keep);
 
-    // Back to a fresh start: no sinks, no file, stderr on.
+    // Back to a fresh start: no sinks, no file, stderr on for every level, nothing kept.
     static void Reset();
 };
 
