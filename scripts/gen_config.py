@@ -234,34 +234,50 @@ DRONE_SLOTS = {
     3: [("Atk", 0), ("CritDmg", 1), ("Range", 2)],
 }
 
+# Pilots: name, unlock chapter, gem price, and their main attack buff on the ship they fly:
+# the start and the part each level adds (fractions; 0.05 is 5 %).
 PILOTS = [
-    ("Kaia Voss", 0, 2500), ("Ren Talon", 2, 3200), ("Mira Quell", 5, 4000),
-    ("Dax Orion", 8, 5000),
+    ("Kaia Voss", 0, 2500, 0.05, 0.01), ("Ren Talon", 2, 3200, 0.08, 0.012),
+    ("Mira Quell", 5, 4000, 0.12, 0.014), ("Dax Orion", 8, 5000, 0.16, 0.016),
 ]
 PILOT_SLOTS = [("Atk", 0), ("CritDmg", 1), ("CoinPerTime", 2)]
 
+# Ability names and the line the ability popup shows above "Increases by N% with each level."
 SHIP_ABILITY_TEXT = {
-    "Atk": ("Attack", "Raises the unit's damage by [5%]"),
-    "CritDmg": ("Critical Damage", "Critical hits deal [5%] more damage"),
-    "CritChance": ("Critical Chance", "Raises the critical chance by [5%]"),
-    "Range": ("Range", "Raises the attack range by [5%]"),
-    "AtkSpd": ("Attack Speed", "Attacks [5%] faster"),
-    "TowerAttSpd": ("Tower Attack Speed", "One tower kind attacks [5%] faster"),
-    "TowerDmg": ("Tower Damage", "One tower kind deals [5%] more damage"),
-    "StunChance": ("Stun Chance", "Hits stun with a chance of [5%]"),
-    "StunTime": ("Stun Time", "Stuns last [5%] longer"),
-    "SlowChance": ("Slow", "Hits slow the target for longer by [5%]"),
-    "SlowMul": ("Slow Strength", "Slowed creeps move [5%] slower"),
-    "AddCoin50Kill": ("Bounty", "Every 50 kills give [5] gold"),
-    "moveSpd": ("Thrusters", "Moves [5%] faster"),
-    "CoinPerTime": ("Salvage", "Collects [5] gold over time"),
-    "AddLife100kill": ("Repair", "Every 100 kills give [1] life"),
-    "SkillActive": ("Active Skill", "Unlocks the unit's active skill"),
-    "HpUp": ("Hull", "Raises hit points by [5%]"),
-    "AoeRange": ("Blast Radius", "Raises the blast radius by [5%]"),
-    "BuffDmgInRange": ("Damage Aura", "Towers in range deal [5%] more damage"),
-    "BuffAttSpdInRange": ("Speed Aura", "Towers in range attack [5%] faster"),
+    "Atk": ("Attack", "Every shot of the unit hits harder."),
+    "CritDmg": ("Critical Damage", "Critical hits deal even more damage."),
+    "CritChance": ("Critical Chance", "More of the unit's shots are critical hits."),
+    "Range": ("Range", "The unit reaches creeps further away."),
+    "AtkSpd": ("Attack Speed", "The unit fires more often."),
+    "TowerAttSpd": ("Tower Attack Speed", "One kind of tower fires more often."),
+    "TowerDmg": ("Tower Damage", "One kind of tower hits harder."),
+    "StunChance": ("Stun Chance", "More hits stun the creep they strike."),
+    "StunTime": ("Stun Time", "Stunned creeps stay stunned longer."),
+    "SlowChance": ("Slow", "Slowed creeps stay slow longer."),
+    "SlowMul": ("Slow Strength", "Slowed creeps crawl even slower."),
+    "AddCoin50Kill": ("Bounty", "Defeated creeps pay a bounty in gold."),
+    "moveSpd": ("Thrusters", "The unit crosses the field faster."),
+    "CoinPerTime": ("Salvage", "The unit salvages gold as the battle goes on."),
+    "AddLife100kill": ("Repair", "The base is repaired as creeps fall."),
+    "SkillActive": ("Active Skill", "The unit's active skill grows stronger."),
+    "HpUp": ("Hull", "The unit's hull takes more damage."),
+    "AoeRange": ("Blast Radius", "Explosions reach further."),
+    "BuffDmgInRange": ("Damage Aura", "Towers near the unit hit harder."),
+    "BuffAttSpdInRange": ("Speed Aura", "Towers near the unit fire more often."),
 }
+
+# The tower abilities' names on the tower screen.
+TOWER_ABILITY_NAMES = {
+    "Atk": "Attack", "CritDmg": "Critical Damage", "CritChance": "Critical Chance",
+    "Range": "Range", "GoldValue": "Gold Yield", "GoldTime": "Mining Time",
+    "Cooldown": "Cooldown", "AtkSpd": "Attack Speed", "StunTime": "Stun Time",
+    "StunChance": "Stun Chance", "NumTarget": "Targets", "SlowTime": "Slow Time",
+    "SlowMul": "Slow Power", "DamageOverTime": "Burn Damage", "BuildTime": "Build Time",
+    "DoubleCoin": "Double Gold", "PowerBuff": "Power Boost", "CritDmgBuff": "Critical Boost",
+}
+
+# The hangar sells 40 levels of every ship, drone and pilot ability.
+UNIT_ABILITY_MAX_LEVEL = 40
 
 
 def read_tower_table():
@@ -333,7 +349,7 @@ def unit_slot(kind, unlock_rank, rng, tower_buff_id=-1):
         "ActiveSkillID": rng.randrange(0, 22) if kind == "SkillActive" else -1,
         "AbilitySprite": "ship_ability_" + kind.lower(),
         "UnlockRank": unlock_rank,
-        "MaxLevel": 100,
+        "MaxLevel": UNIT_ABILITY_MAX_LEVEL,
         "StartPrice": 500.0,
         "StepPrice": 350.0,
         "IsLocked": unlock_rank > 0,
@@ -454,20 +470,21 @@ def drones_table(rng):
 
 def pilots_table(rng):
     pilots = []
-    for i, (name, chapter, price) in enumerate(PILOTS):
+    for i, (name, chapter, price, start, step) in enumerate(PILOTS):
         pilots.append({
             "PilotName": name, "PilotID": i,
             "ImageSprite": "pilot_%d" % i,  # the picture fill tool: picture i for pilot i
             "LockSprite": "lock_pilot_%d" % i, "Level": 0, "UniqueRank": 0.0,
             "StartUpPrice": 1250, "PriceRank": i, "MaxRank": 8, "UnLockChap": chapter,
-            "PilotPrice": price, "StattValue": 0.05, "increment": 0.02,
+            "PilotPrice": price, "StattValue": float_text(start), "increment": float_text(step),
             "ListAbilityUse": [unit_slot(kind, rank, rng) for kind, rank in PILOT_SLOTS],
         })
     return {"AllPillot": pilots}
 
 
 def abilities_table(rng):
-    tower = [{"_abilityType": i, "AbilityName": name, "AbilitySprite": "ability_" + name.lower(),
+    tower = [{"_abilityType": i, "AbilityName": TOWER_ABILITY_NAMES[name],
+              "AbilitySprite": "ability_" + name.lower(),
               "StartValue": 0.05, "Increment": 0.01} for i, name in enumerate(ABILITY_TYPES)]
     ships = [unit_slot(kind, 0, rng) for kind in SHIP_ABILITY_TYPES]
     for entry in ships:

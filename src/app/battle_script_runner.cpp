@@ -326,9 +326,16 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
     }
     RegisterBattleScene(world, roadIndex);
     BattleScriptRunner runner(world, std::move(script));
-    const BattleSummary summary = runner.Run([&host] { return host.RunFrame(); });
+    // --frames N cuts the battle short after frame N, so any moment of it can be pictured.
+    const uint64_t frameLimit = options.frames ? static_cast<uint64_t>(*options.frames) : 0;
+    bool cutShort = false;
+    const BattleSummary summary = runner.Run([&] {
+        if (!host.RunFrame()) return false;
+        cutShort = frameLimit > 0 && world.Clock().frameCount >= frameLimit;
+        return !cutShort;
+    });
     out << summary.Line() << std::endl;
-    return summary.ExitCode();
+    return cutShort ? 0 : summary.ExitCode();
 }
 
 }  // namespace app

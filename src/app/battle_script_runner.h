@@ -76,16 +76,16 @@ class BattleScriptRunner {
     bool reportTime_ = false;
 };
 
-// The platform named `name` on the road the battle is on: the campaign road that is shown, or
-// else the shown test road. None when neither has it.
-BuildPlatform* FindShownPlatform(const engine::World& world, const std::string& name);
-
 // How the battle of the active scene stands (the battle state holder must exist).
 BattleSummary SummariseBattle();
 
 // The index in the battle scene's road list of the road `name` (its file name or its own
 // name); -1, with one line on `err` listing the roads there are, when there is none.
 int FindBattleRoad(const std::string& name, std::ostream& err);
+
+// The platform named `name` on the road the battle is on: the campaign road that is shown, or
+// else the shown test road. None when neither has it.
+BuildPlatform* FindShownPlatform(const engine::World& world, const std::string& name);
 
 // The scripted battle of the command line: reads and checks the script and the road before the
 // battle starts (an unknown road or a bad script is one line on `err` and kExitBadCommandLine;

@@ -20,19 +20,6 @@
 
 namespace app {
 
-namespace {
-
-bool BattleExists() {
-    const GameControl* state = GameControl::instance.Get();
-    return state != nullptr && !state->IsDestroyed();
-}
-
-bool BattleUnderWay() {
-    return BattleExists() && !GameControl::IsGameOver();
-}
-
-}  // namespace
-
 std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, std::ostream& err) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -48,6 +35,19 @@ std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, st
         return nullptr;
     }
 }
+
+namespace {
+
+bool BattleExists() {
+    const GameControl* state = GameControl::instance.Get();
+    return state != nullptr && !state->IsDestroyed();
+}
+
+bool BattleUnderWay() {
+    return BattleExists() && !GameControl::IsGameOver();
+}
+
+}  // namespace
 
 int RunInputScript(engine::World& world, engine::AppHost& host, const Options& options,
                    std::ostream& out, std::ostream& err) {

@@ -1,13 +1,13 @@
 #include "app/level_runner.h"
 
-#include <memory>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "app/auto_player.h"
 #include "app/battle_script.h"
 #include "app/battle_script_runner.h"
 #include "app/exit_code.h"
-#include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
@@ -17,7 +17,6 @@
 #include "data/my_level_config.h"
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
-#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
@@ -105,11 +104,6 @@ int RunCampaignLevel(engine::World& world, engine::AppHost& host, const Options&
     engine::Log::Info("playing campaign level " + std::to_string(chapter + 1) + "-" +
                       std::to_string(levelIndex + 1));
     if (!options.script.empty()) return RunScript(world, host, options, *level, out, err);
-    if (!options.input.empty()) {
-        std::unique_ptr<engine::InputScript> input = ReadInputScript(options.input, err);
-        if (!input) return kExitBadCommandLine;
-        host.Inputs().AddSource(std::move(input));
-    }
 
     world.SetFixedStep(kPhysicsStep);
     if (options.autoplay) world.SetTimeScale(kAutoplayTimeScale);

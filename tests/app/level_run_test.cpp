@@ -124,7 +124,7 @@ TEST(LevelOptionsTest, BadLevelCommandLinesAreRefused) {
         {{"--level", "0-2"}, "--level needs a chapter and a level from 1, as in --level 3-7"},
         {{"--level", "1-x"}, "--level needs a chapter and a level from 1, as in --level 3-7"},
         {{"--headless", "--level", "1-1", "--autoplay", "--script", "s.json"},
-         "--autoplay, --script and --input: one of them plays a level"},
+         "--autoplay, --script and --input: one of them drives a level"},
         {{"--headless", "--level", "1-1", "--road", "road_01"},
          "--road does not go with --level (the level has its own road)"},
         {{"--level", "1-1", "--autoplay"}, "--autoplay, --script and --input need --headless"},
