@@ -435,8 +435,7 @@ class Catalogue:
             f = component(t, "UnitTower")
             if f is None or not f.get("icon"):
                 continue
-            # Ships and drones are towers in battle; their pictures are drawn from the
-            # configuration's units below.
+            # Ships and drones fight as towers, but their pictures are the hangar's.
             if f.get("IsSpaceship") or f.get("IsDrone"):
                 continue
             accent = unit_accent(t, g.CYAN)
