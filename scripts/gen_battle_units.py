@@ -66,14 +66,14 @@ def ship_template(i, unit, base):
         "desp": unit["desp"], "TowerID": unit["TowerID"], "TowerDBID": -1, "TowerLevel": 1,
         "IsSpaceship": True, "SpaceShipID": unit["SpaceShipID"],
         "isSupport": unit.get("isSupport", False), "disableSelling": True,
-        "constructRemained": 0, "unitRadius": 0.5, "turretPivot": "Turret", "IsShootAnim": True,
+        "constructRemained": 0, "unitRadius": 0.7, "turretPivot": "Turret", "IsShootAnim": True,
         "shootObject": SHIP_SHOTS[i % len(SHIP_SHOTS)], "shootPoint": ["Turret/Muzzle"],
         "targetMode": 0, "snapAiming": False, "aimSpeed": 12, "statsList": [first_stats(base)],
     }
     return {
         "name": unit["templateName"], "layer": TOWER_LAYER,
         "components": [
-            shape(2, [c * 0.7 for c in color], 1.3, showFacing=False),
+            shape(2, [c * 0.7 for c in color], 1.8, showFacing=False),
             {"type": "UnitTower", "fields": fields},
             {"type": "spaceShipMove", "fields": {
                 "SelectObject": "@ShipSelectMarker", "RangleObject": "@ShipRangeRing",
@@ -82,7 +82,7 @@ def ship_template(i, unit, base):
         "children": [
             {"name": "Turret", "position": [0, 0.6, 0], "children": [
                 {"name": "Muzzle", "position": [0, 0, 0.6]},
-                {"name": "Picture", "components": [shape(3, color, 0.7)]}]},
+                {"name": "Picture", "components": [shape(3, color, 1.0)]}]},
             {"name": "DronePos", "position": [-1.3, 0, -0.3]},
         ],
     }
@@ -101,13 +101,13 @@ def drone_template(i, unit, base):
     # Drawn at a quarter of its size once spawned beside the ship.
     return {
         "name": unit["templateName"], "layer": TOWER_LAYER,
-        "components": [shape(4, [c * 0.7 for c in color], 2.6, showFacing=False),
+        "components": [shape(4, [c * 0.7 for c in color], 3.4, showFacing=False),
                        {"type": "UnitTower", "fields": fields},
                        {"type": "MyDrone"}],
         "children": [
             {"name": "Turret", "position": [0, 1.6, 0], "children": [
                 {"name": "Muzzle", "position": [0, 0, 1.6]},
-                {"name": "Picture", "components": [shape(0, color, 1.4)]}]},
+                {"name": "Picture", "components": [shape(0, color, 1.8)]}]},
         ],
     }
 

@@ -59,26 +59,6 @@ void ChooseLevel(MyLevelConfig& config, int chapter, int level) {
     profile.currentSelectLevel = level;
 }
 
-BattleSummary Summarise(double gameTime) {
-    BattleSummary summary;
-    if (GameControl::IsGameOver()) {
-        summary.result =
-            GameControl::HasPlayerWon() ? BattleSummary::Result::Won : BattleSummary::Result::Lost;
-    }
-    if (const SpawnManager* spawner = SpawnManager::instance.Get()) {
-        for (const Wave& wave : spawner->waveList) summary.wavesCleared += wave.cleared ? 1 : 0;
-    }
-    summary.waveCount = SpawnManager::GetTotalWaveCount();
-    summary.lives = GameControl::GetLife();
-    summary.lifeCap = GameControl::GetLifeCap();
-    if (const MyGameControl* control = MyGameControl::instance.Get()) {
-        summary.killed = control->TotalEnemyKill;
-    }
-    summary.resources = RscManager::GetResourceList();
-    summary.gameTime = gameTime;
-    return summary;
-}
-
 int RunScript(engine::World& world, engine::AppHost& host, const Options& options,
               const CampainLevelInfo& level, std::ostream& out, std::ostream& err) {
     BattleScript script;
@@ -146,7 +126,8 @@ int RunCampaignLevel(engine::World& world, engine::AppHost& host, const Options&
             break;
         }
     }
-    const BattleSummary summary = Summarise(world.Clock().gameTime - start);
+    BattleSummary summary = SummariseBattle();
+    summary.gameTime = world.Clock().gameTime - start;
     out << summary.Line() << std::endl;
     if (options.autoplay) {
         engine::Log::Info("autoplay: " + std::to_string(player.Builds()) + " towers built, " +

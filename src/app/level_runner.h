@@ -1,14 +1,12 @@
 #pragma once
 
 #include <iosfwd>
-#include <memory>
 #include <string>
 
 #include "app/options.h"
 
 namespace engine {
 class AppHost;
-class InputScript;
 class World;
 }  // namespace engine
 
