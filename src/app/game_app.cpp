@@ -10,6 +10,7 @@
 #include "app/demo_scene.h"
 #include "app/exit_code.h"
 #include "app/input_run.h"
+#include "app/level_runner.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -90,8 +91,10 @@ std::string FirstScene(const Options& options) {
 GameSession::GameSession(const Options& options)
     : options_(options),
       // A scripted battle ends by itself; a frame count only cuts it short.
-      frames_(options.frames.value_or(
-          options.headless && options.script.empty() ? kDefaultHeadlessFrames : 0)) {
+      frames_(options.frames.value_or(options.headless && options.script.empty() &&
+                                              !options.levelChapter
+                                          ? kDefaultHeadlessFrames
+                                          : 0)) {
     RegisterEngineComponents();
     sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
                               : engine::SoundPlayer::CreateWithDevice();
@@ -146,17 +149,19 @@ int RunGame(const Options& options) {
         engine::AppHost& appHost = session.Host();
         const int frames = session.Frames();
 
-        if (scripted || played) {
+        const bool level = options.levelChapter.has_value();
+        if (scripted || played || level) {
             int code = kExitDone;
-            if (scripted) {
-                // An input script beside a battle script feeds its events into that battle.
+            if (scripted || level) {
+                // An input script beside a battle script or a level feeds its events into it.
                 if (played) {
                     std::unique_ptr<engine::InputScript> events =
                         ReadInputScript(options.input, std::cerr);
                     if (!events) return kExitBadCommandLine;
                     appHost.Inputs().AddSource(std::move(events));
                 }
-                code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+                code = level ? RunCampaignLevel(world, appHost, options, std::cout, std::cerr)
+                             : RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
             } else {
                 code = RunInputScript(world, appHost, options, std::cout, std::cerr);
             }

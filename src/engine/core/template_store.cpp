@@ -123,7 +123,8 @@ void TemplateStore::LoadDocuments(
         SceneObject* root = nullptr;
         if (auto it = names.find(name); it != names.end()) root = it->second;
         if (root == nullptr) root = Find(name);
-        if (root == nullptr) return nullptr;
+        if (root == nullptr)
+            return fallback_ != nullptr ? fallback_->ResolveExternal(text) : nullptr;
         return slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
     };
     for (const PendingFields& entry : pending) {
@@ -167,7 +168,9 @@ Object* TemplateStore::ResolveExternal(const std::string& reference) const {
     std::string path = reference.substr(1);
     size_t slash = path.find('/');
     SceneObject* root = Find(path.substr(0, slash));
-    if (root == nullptr || slash == std::string::npos) return root;
+    if (root == nullptr)
+        return fallback_ != nullptr ? fallback_->ResolveExternal(reference) : nullptr;
+    if (slash == std::string::npos) return root;
     return root->FindChild(path.substr(slash + 1));
 }
 
