@@ -149,6 +149,32 @@ engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name,
     return button;
 }
 
+engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const std::string& text, const engine::Color& face, float fontSize) {
+    struct Known {
+        const engine::Color& color;
+        Look look;
+    };
+    const Known known[] = {{palette::kButton, Look::Button}, {palette::kGreen, Look::Confirm},
+                           {palette::kCyan, Look::Accent},   {palette::kViolet, Look::Perk},
+                           {palette::kRed, Look::Danger},    {palette::kPanelRaised, Look::Tile}};
+    for (const Known& entry : known) {
+        if (entry.color == face) return Button(parent, name, box, text, entry.look, fontSize);
+    }
+    if (face.a <= 0.0f) return Button(parent, name, box, text, Look::Plain, fontSize);
+    engine::ui::Button* button = Button(parent, name, box, text, Look::Button, fontSize);
+    button->GetComponent<engine::ui::Image>()->SetColor(face);
+    return button;
+}
+
+engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const engine::Color& fill) {
+    if (fill == palette::kPanel) return Panel(parent, name, box, Look::Panel);
+    engine::SceneObject* panel = Panel(parent, name, box, Look::Solid);
+    if (fill != palette::kPanelRaised) panel->GetComponent<engine::ui::Image>()->SetColor(fill);
+    return panel;
+}
+
 engine::SceneObject* Dot(engine::SceneObject* parent, const std::string& name) {
     engine::ui::Image* dot =
         Picture(parent, name, Box::At({1.0f, 1.0f}, {-8.0f, -8.0f}, {22, 22}, {0.5f, 0.5f}),

@@ -54,6 +54,22 @@ inline engine::Color Edge() {
 inline engine::Color Well() {
     return Get("well");
 }
+
+// The same colours as constants (the skin's values), for screens that name a colour where a
+// constant is wanted; a panel or button given one of them takes its look.
+inline const engine::Color kPanel{0.055f, 0.075f, 0.125f, 0.86f};
+inline const engine::Color kPanelRaised{0.06f, 0.08f, 0.13f, 0.96f};
+inline const engine::Color kBorder{0.62f, 0.76f, 0.95f, 0.5f};
+inline const engine::Color kShade{0.0f, 0.01f, 0.03f, 0.62f};
+inline const engine::Color kText{0.93f, 0.96f, 1.0f, 1.0f};
+inline const engine::Color kTextDim{0.62f, 0.7f, 0.82f, 1.0f};
+inline const engine::Color kButton{0.17f, 0.24f, 0.36f, 1.0f};
+inline const engine::Color kGold{1.0f, 0.8f, 0.26f, 1.0f};
+inline const engine::Color kCyan{0.32f, 0.86f, 1.0f, 1.0f};
+inline const engine::Color kViolet{0.72f, 0.5f, 1.0f, 1.0f};
+inline const engine::Color kRed{1.0f, 0.36f, 0.38f, 1.0f};
+inline const engine::Color kGreen{0.36f, 0.9f, 0.5f, 1.0f};
+inline const engine::Color kDot{1.0f, 0.25f, 0.3f, 1.0f};
 }  // namespace palette
 
 // The looks of the skin the kit's panels and buttons take.
@@ -120,6 +136,16 @@ engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name,
 engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name, const Box& box,
                            const std::string& text, Look look = Look::Button,
                            float fontSize = 22.0f);
+// The same, by colour: a palette constant picks its look (kButton a button, kGreen confirm,
+// kCyan accent, kViolet perk, kRed danger, kPanelRaised a tile, a clear colour no face); any
+// other colour is a button of that face.
+engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const std::string& text, const engine::Color& face,
+                           float fontSize = 22.0f);
+// A panel by colour: kPanel and kPanelRaised their looks, any other a solid panel of that
+// colour.
+engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const engine::Color& fill);
 // A notification dot at the top-right corner of `parent`, hidden until shown.
 engine::SceneObject* Dot(engine::SceneObject* parent, const std::string& name = "Dot");
 // A panel covering the whole screen in shade, with a centred dialog panel of `size` inside;
