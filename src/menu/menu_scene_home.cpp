@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
+#include "menu/anim_scale_child.h"
 #include "menu/home_control.h"
 #include "menu/menu_kit.h"
 #include "menu/menu_markers.h"
@@ -22,13 +23,18 @@ void BuildIdleGift(engine::SceneObject* home, HomeControl& control) {
     menu_kit::Label(gift, "Title", Box::At({0.5f, 1}, {0, -26}, {300, 32}), "Idle Gift", 24,
                     palette::Text());
     const glm::vec2 centre{0.5f, 0.5f};
-    menu_kit::Picture(gift, "CoinIcon", Box::At({0, 1}, {48, -84}, {40, 40}, centre),
-                      engine::Color(1.0f), "res_coins");
+    engine::ui::Image* coin =
+        menu_kit::Picture(gift, "CoinIcon", Box::At({0, 1}, {48, -84}, {40, 40}, centre),
+                          engine::Color(1.0f), "res_coins");
     control.GiftText =
         menu_kit::Label(gift, "Coins", Box::At({0, 1}, {78, -84}, {220, 36}, {0, 0.5f}), "x0", 24,
                         palette::Gold(), engine::TextAlign::Left);
-    menu_kit::Picture(gift, "GemIcon", Box::At({0, 1}, {48, -124}, {40, 40}, centre),
-                      engine::Color(1.0f), "res_gems");
+    engine::ui::Image* gem =
+        menu_kit::Picture(gift, "GemIcon", Box::At({0, 1}, {48, -124}, {40, 40}, centre),
+                          engine::Color(1.0f), "res_gems");
+    // The gift's coin and gem pop in one after the other whenever home comes up.
+    auto* popIn = gift->AddComponent<AnimScaleChild>();
+    popIn->ListChild = {coin->Owner(), gem->Owner()};
     control.GiftGemText =
         menu_kit::Label(gift, "Gems", Box::At({0, 1}, {78, -124}, {220, 36}, {0, 0.5f}), "x0", 24,
                         palette::Cyan(), engine::TextAlign::Left);
