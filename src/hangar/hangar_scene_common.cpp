@@ -130,6 +130,10 @@ FrameButtons ActionFrame(engine::SceneObject* parent, const std::string& name, g
     FrameButtons out;
     out.frame = menu_kit::Node(parent, name, Box::Centre({0, 0}, rowSize));
     const float y = kBandMargin + kBandHeight * 0.5f;
+    // The band hides what the row itself shows there.
+    menu_kit::Picture(out.frame, "Band",
+                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 6.0f}),
+                      palette::kPanelRaised, "white");
     const float half = (rowSize.x - 3.0f * kBandMargin) * 0.5f;
     const Box left = Box::At({0.0f, 0.0f}, {kBandMargin + half * 0.5f, y}, {half, kBandHeight});
     const Box right = Box::At({1.0f, 0.0f}, {-kBandMargin - half * 0.5f, y}, {half, kBandHeight});
