@@ -42,14 +42,14 @@ std::vector<engine::SceneObject*> Stars(engine::SceneObject* parent, const std::
     for (int i = 0; i < count; ++i) {
         const glm::vec2 place{first + step * static_cast<float>(i), 0.0f};
         if (dark != nullptr) {
-            dark->push_back(menu_kit::Picture(row, "Slot" + std::to_string(i + 1),
-                                              Box::Centre(place, {size, size}), kStarDark,
-                                              "icon_star")
-                                ->Owner());
+            dark->push_back(
+                menu_kit::Picture(row, std::string("Slot").append(std::to_string(i + 1)),
+                                  Box::Centre(place, {size, size}), kStarDark, "icon_star")
+                    ->Owner());
         }
         engine::SceneObject* star =
-            menu_kit::Picture(row, "Star" + std::to_string(i + 1), Box::Centre(place, {size, size}),
-                              palette::kGold, "icon_star")
+            menu_kit::Picture(row, std::string("Star").append(std::to_string(i + 1)),
+                              Box::Centre(place, {size, size}), palette::kGold, "icon_star")
                 ->Owner();
         star->SetActive(false);
         lit.push_back(star);
