@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "hangar/ability_up_popup.h"
 #include "hangar/bg_use_spaceship.h"
+#include "hangar/divas_scene.h"
 #include "hangar/hangar_scene_parts.h"
 #include "hangar/my_tower_list_item.h"
 #include "hangar/my_tower_upgrade_item.h"
@@ -139,6 +140,7 @@ void RegisterHangarComponents(engine::ComponentRegistry& registry) {
     registry.Register<TowerUpgradeControl>("TowerUpgradeControl");
     registry.Register<MyTowerUpgradeItem>("MyTowerUpgradeItem");
     registry.Register<MyUsedItem>("MyUsedItem");
+    RegisterDivaComponents(registry);
 }
 
 void AddHangarToMenuScene(MenuSceneObjects& scene) {
@@ -154,6 +156,8 @@ void AddHangarToMenuScene(MenuSceneObjects& scene) {
     scene.nav->PopupUpgrade = towers->Owner();
     scene.home->_towerUpgradeControl = towers;
     hangar_scene::BuildHangarPanel(scene, rankUp, towers->Owner());
+
+    AddDivasToMenuScene(scene);
 }
 
 void RegisterMenuScene(engine::World& world) {
