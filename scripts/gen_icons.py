@@ -435,6 +435,9 @@ class Catalogue:
             f = component(t, "UnitTower")
             if f is None or not f.get("icon"):
                 continue
+            # The loadout's ships and drones are drawn from their own tables below.
+            if f.get("IsSpaceship") or f.get("IsDrone"):
+                continue
             accent = unit_accent(t, g.CYAN)
             kind = tower_silhouette(t, self.templates)
             self.tower_look[f["icon"]] = (kind, accent)

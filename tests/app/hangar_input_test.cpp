@@ -1,9 +1,13 @@
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "app/exit_code.h"
 #include "app/game_app.h"
+#include "app/level_runner.h"
+#include "battle/ext/my_game_control.h"
+#include "battle/field/unit_tower.h"
 #include "data/key_save.h"
 #include "data/my_user_data.h"
 #include "data/saved_record_store.h"
@@ -48,6 +52,33 @@ class HangarInputTest : public ::testing::Test {
         return profile;
     }
 
+    // The equipped ship's damage range in the battle `--level 1-1 --autoplay` starts with
+    // the data folder's profile, read two seconds into the battle.
+    std::pair<float, float> ShipDamageInBattle(const std::filesystem::path& folder) {
+        Options options;
+        options.headless = true;
+        options.dataDir = folder.string();
+        options.levelChapter = 1;
+        options.levelNumber = 1;
+        options.autoplay = true;
+        options.frames = 120;
+        GameSession session(options);
+        EXPECT_TRUE(session.Open());
+        std::ostringstream out;
+        std::ostringstream err;
+        RunCampaignLevel(session.World(), session.Host(), options, out, err);
+        std::pair<float, float> damage{0.0f, 0.0f};
+        const MyGameControl* control = MyGameControl::instance.Get();
+        const UnitTower* ship = control != nullptr ? control->CurrentSpaceShip.Get() : nullptr;
+        EXPECT_NE(ship, nullptr) << "no ship in the battle: " << err.str();
+        if (ship != nullptr) {
+            damage = {ship->statsList.front().damageMin, ship->statsList.front().damageMax};
+        }
+        engine::Services::Reset();
+        engine::StaticState::ResetAll();
+        return damage;
+    }
+
     std::filesystem::path dataDir;
     engine::LogCapture log;
 };
@@ -66,6 +97,7 @@ TEST_F(HangarInputTest, TheScriptBuysEquipsLevelsAndRanksUpAShip) {
     options.input = std::string(NG_TEST_SOURCE_DIR) + "/inputs/hangar_ship.json";
     testing::internal::CaptureStdout();
     const int code = RunGame(options);
+    engine::StaticState::ResetAll();
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_EQ(code, kExitDone) << printed;
     EXPECT_NE(printed.find("scene=MenuScene"), std::string::npos) << printed;
@@ -83,6 +115,36 @@ TEST_F(HangarInputTest, TheScriptBuysEquipsLevelsAndRanksUpAShip) {
     EXPECT_EQ(profile.AllResData.ProFragmentSpaceShip, 0);
     // Five prices of a price-rank-1 unit: 1800 x 1.035^(n - 1) for n = 0 to 4.
     EXPECT_NEAR(profile.AllResData.Coins, 9400.0 - 9326.02, 0.05);
+}
+
+// What the hangar changed reaches the next battle: after the script, the battle flies the Nova
+// Lancer (16 to 24) with its attack slot (5 %), five levels (4 % each) and rank 1 (50 %); a
+// first-run profile flies the Aurora Wing (12 to 18) with its attack slot alone.
+TEST_F(HangarInputTest, TheNextBattleFliesTheShipAsTheHangarLeftIt) {
+    const std::filesystem::path firstRun = dataDir / "first_run";
+    const auto plain = ShipDamageInBattle(firstRun);
+    EXPECT_FLOAT_EQ(plain.first, 12.0f * 1.05f);
+    EXPECT_FLOAT_EQ(plain.second, 18.0f * 1.05f);
+
+    UserData start = MyUserData::FirstRunProfile();
+    start.AllChapRewardData[2].LevelDatas[0].isLocked = false;
+    start.AllResData.Gems = 800;
+    start.AllResData.Coins = 9400;
+    start.AllResData.ProFragmentSpaceShip = 5;
+    SaveProfile(start);
+    Options options;
+    options.headless = true;
+    options.dataDir = dataDir.string();
+    options.input = std::string(NG_TEST_SOURCE_DIR) + "/inputs/hangar_ship.json";
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunGame(options), kExitDone);
+    testing::internal::GetCapturedStdout();
+    engine::StaticState::ResetAll();
+
+    const auto ranked = ShipDamageInBattle(dataDir);
+    EXPECT_NEAR(ranked.first, 16.0f * 1.75f, 1e-4f);
+    EXPECT_NEAR(ranked.second, 24.0f * 1.75f, 1e-4f);
+    EXPECT_GT(ranked.first, plain.first);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(HangarContentTest, EveryUnitOfEveryTabCanBeShownAndBought) {
             EXPECT_LE(static_cast<int>(unit.abilities->size()), slotsOfTab[tab]);
             for (const SpaceshipAbilityInfo& slot : *unit.abilities) {
                 EXPECT_LE(slot.UnlockRank, hangar_units::kLastHangarRank);
-                EXPECT_GT(slot.Increment, 0.0f);
+                EXPECT_GE(slot.Increment, 0.0f);  // a support aura keeps its strength
                 EXPECT_TRUE(PictureExists(CorvelLib::CorvelValue::GetSpriteByType(
                     Config().AllspaceshipAbility, static_cast<int>(slot._SpaceShipAbilityType))));
                 EXPECT_NE(
