@@ -14,6 +14,7 @@
 #include "engine/audio/sound_player.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
+#include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/services.h"
 
@@ -248,6 +249,11 @@ void PopupGameDiva::CheckAngelPerWave(int WaveNum) {
         engine::SoundPlayer::Current().Play(VoiceClip(line));
     }
     SetText(powerUpTxt, PercentText(total));
+    std::string note("Divas act at wave ");
+    note.append(std::to_string(WaveNum)).append(": ").append(std::to_string(acting.size()));
+    note.append(acting.size() == 1 ? " Diva, attack " : " Divas, attack ")
+        .append(PercentText(total));
+    engine::Log::Info(note);
 
     if (closing_) StopRoutine(closing_);
     closing_ = StartRoutine(CloseAnnouncement(AnnouncementSeconds));
