@@ -51,7 +51,8 @@ class UnitInfoTest : public MenuTest {
     MyLevelConfig& Config() { return *MyLevelConfig::instance; }
 
     // Shows a unit the way the hangar's info buttons do.
-    void Show(int id, int level, bool tower, bool ship = false, bool drone = false, bool pilot = false) {
+    void Show(int id, int level, bool tower, bool ship = false, bool drone = false,
+              bool pilot = false) {
         Host().popupTowerInfo->SetActive(true);
         Info().ShowTowerInfo(id, level, tower, ship, drone, pilot);
     }
@@ -275,8 +276,7 @@ TEST_F(UnitInfoTest, TheInfoPopupOfATowerLooksAsBefore) {
     Profile().AllTowerInfo[1].TotalLevel = 9;
     Show(1, -1, true);
     Seconds(1.0f);
-    menu_testing::ExpectLooksAsBefore(menu_testing::RenderFrame(World(), UI()),
-                                      "unit_info_tower");
+    menu_testing::ExpectLooksAsBefore(menu_testing::RenderFrame(World(), UI()), "unit_info_tower");
 }
 
 }  // namespace
