@@ -20,9 +20,6 @@
 
 namespace app {
 
-namespace {
-
-// The script, or none with the reason on `err`.
 std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, std::ostream& err) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -38,6 +35,8 @@ std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, st
         return nullptr;
     }
 }
+
+namespace {
 
 bool BattleExists() {
     const GameControl* state = GameControl::instance.Get();

@@ -7,10 +7,19 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
+#include "hangar/ability_up_popup.h"
+#include "hangar/bg_use_spaceship.h"
 #include "hangar/divas_scene.h"
+#include "hangar/hangar_scene_parts.h"
+#include "hangar/my_tower_list_item.h"
+#include "hangar/my_tower_upgrade_item.h"
+#include "hangar/my_used_item.h"
 #include "hangar/popup_ability_tower.h"
+#include "hangar/popup_rank_up.h"
+#include "hangar/space_ship_scene_manager.h"
+#include "hangar/spaceship_ability_item.h"
 #include "hangar/tower_popup_manager.h"
-#include "hangar/tower_screen_stand_in.h"
+#include "hangar/tower_upgrade_control.h"
 #include "hangar/warp_popup_manager.h"
 #include "menu/bot_nav_control.h"
 #include "menu/home_control.h"
@@ -122,21 +131,31 @@ void RegisterHangarComponents(engine::ComponentRegistry& registry) {
     registry.Register<TowerPopupManager>("TowerPopupManager");
     registry.Register<PopupAbilityTower>("PopupAbilityTower");
     registry.Register<TowerInfoAbility>("TowerInfoAbility");
-    registry.Register<TowerScreenStandIn>("TowerScreenStandIn");
+    registry.Register<SpaceShipSceneManager>("SpaceShipSceneManager");
+    registry.Register<BgUseSpaceship>("BgUseSpaceship");
+    registry.Register<MyTowerListItem>("MyTowerListItem");
+    registry.Register<PopupRankUp>("PopupRankUp");
+    registry.Register<SpaceshipAbilityItem>("SpaceshipAbilityItem");
+    registry.Register<AbilityUpPopup>("AbilityUpPopup");
+    registry.Register<TowerUpgradeControl>("TowerUpgradeControl");
+    registry.Register<MyTowerUpgradeItem>("MyTowerUpgradeItem");
+    registry.Register<MyUsedItem>("MyUsedItem");
     RegisterDivaComponents(registry);
 }
 
 void AddHangarToMenuScene(MenuSceneObjects& scene) {
+    // The host collects its children when it is created: every popup goes under it first.
+    engine::SceneObject* ability = hangar_scene::BuildAbilityPopup(scene.popupHost);
+    engine::SceneObject* rankUp = hangar_scene::BuildRankUpPopup(scene.popupHost);
     engine::SceneObject* info = BuildTowerInfoPopup(scene.popupHost);
     auto* host = scene.popupHost->AddComponent<warpPopupManager>();
     host->popupTowerInfo = info;
+    host->popupAbilityUp = ability;
 
-    // Until the tower screen exists, the line-up opens the info popup of the tower tapped.
-    engine::SceneObject* towerScreen = menu_kit::Node(scene.canvas, "TowerScreen", Box::Fill());
-    auto* standIn = towerScreen->AddComponent<TowerScreenStandIn>();
-    towerScreen->SetActive(false);
-    scene.nav->PopupUpgrade = towerScreen;
-    scene.home->_towerUpgradeControl = standIn;
+    TowerUpgradeControl* towers = hangar_scene::BuildTowerScreen(scene, rankUp);
+    scene.nav->PopupUpgrade = towers->Owner();
+    scene.home->_towerUpgradeControl = towers;
+    hangar_scene::BuildHangarPanel(scene, rankUp, towers->Owner());
 
     AddDivasToMenuScene(scene);
 }

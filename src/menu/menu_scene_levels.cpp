@@ -46,9 +46,9 @@ std::array<PageLayout, kLayouts> PageLayouts() {
         layouts[2][i] = {-472.0f + 105.0f * f, -135.0f + 30.0f * f};
         // A zigzag.
         layouts[3][i] = {-470.0f + 104.4f * f, i % 2 == 0 ? 105.0f : -105.0f};
-        // A loop.
-        const float angle = (215.0f - 36.0f * f) * 3.14159265f / 180.0f;
-        layouts[4][i] = {440.0f * std::cos(angle), 135.0f * std::sin(angle)};
+        // A valley.
+        const float x = -470.0f + 104.4f * f;
+        layouts[4][i] = {x, 0.001268f * x * x - 140.0f};
     }
     return layouts;
 }
@@ -282,7 +282,7 @@ engine::SceneObject* BuildRatePopup(engine::SceneObject* select, LevelSelectMana
 void BuildLevelSelect(MenuSceneObjects& scene, const Templates& templates) {
     engine::SceneObject* home = scene.tabPanels[static_cast<size_t>(MenuTab::Home)];
     engine::SceneObject* select =
-        menu_kit::Panel(home, "LevelSelect", Box::Fill(), palette::kPanel);
+        menu_kit::Panel(home, "LevelSelect", Box::Fill(), {0.03f, 0.045f, 0.1f, 1.0f});
     auto* manager = select->AddComponent<LevelSelectManager>();
     manager->HomeBtn =
         menu_kit::Button(select, "Home", Box::At({0, 1}, {96, -42}, {160, 52}, kCentre), "< Home",

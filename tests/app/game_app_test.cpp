@@ -54,6 +54,25 @@ TEST_F(GameAppTest, TheBattleSceneRunsHeadless) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ran 120 frames, ending in scene GameMain"));
 }
 
+// A scripted battle is played to frame N and that frame is written, with the software
+// renderer and no display; a frame count is a deliberate stop, not a time limit.
+TEST_F(GameAppTest, AScriptedBattleIsPicturedAtAChosenFrame) {
+    Options options;
+    options.headless = true;
+    options.frames = 90;
+    options.dataDir = dataDir.string();
+    options.road = "road_01";
+    options.script = std::string(NG_TEST_SOURCE_DIR) + "/battles/road_01_win.json";
+    options.screenshot = (dataDir / "moment.png").string();
+    std::filesystem::create_directories(dataDir);
+    testing::internal::CaptureStdout();
+    const int code = RunGame(options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(printed.find("result=unfinished"), std::string::npos) << printed;
+    EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
 TEST_F(GameAppTest, AnUnknownSceneIsAnError) {
     EXPECT_EQ(Run(1, "Nowhere"), kExitBadCommandLine);
 }

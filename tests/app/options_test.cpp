@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "--road and --script need --headless"},
         BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--scene", "Boot"},
                 "--scene does not go with --script (the battle scene is used)"},
-        BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--frames", "10"},
-                "--frames and --screenshot do not go with --script (its timeLimit "
-                "ends it)"}));
+        BadLine{{"--headless", "--input"}, "--input needs a file name"},
+        BadLine{{"--input", "clicks.json"},
+                "--input needs --headless (a window takes its input from the player)"}));
 
 TEST(OptionsTest, ReadsAScriptedBattle) {
     ParseResult result =
@@ -57,6 +57,18 @@ TEST(OptionsTest, ReadsAScriptedBattle) {
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.road, "OrbitYard");
     EXPECT_EQ(result.options.script, "fight.json");
+}
+
+// Any moment of a scripted battle can be pictured: the frame count and the screenshot go with
+// the script, and an input script with either.
+TEST(OptionsTest, ScreenshotOfAScriptedMoment) {
+    ParseResult result =
+        ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json", "--frames",
+                      "900", "--screenshot", "mid.png", "--input", "clicks.json"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.frames, 900);
+    EXPECT_EQ(result.options.screenshot, "mid.png");
+    EXPECT_EQ(result.options.input, "clicks.json");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tower_test_util.h"
 
 namespace {
@@ -578,6 +579,9 @@ class BattleSceneOverlayTest : public battle_testing::BattleTest {
         engine::Assets::SetContentDir({});
         engine::TemplateStore::Global().LoadFolder();
         World().GetInput().SetScreenSize({1366.0f, 768.0f});
+        // As in the game: the interface system fits the canvas to the screen, which makes the
+        // canvas's world space screen pixels.
+        engine::ui::UISystem::Install(World());
     }
 };
 

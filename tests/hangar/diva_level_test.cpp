@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/corvel_value.h"
-#include "hangar_test_support.h"
+#include "diva_test_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "data/key_audio.h"
 #include "data/saved_record_store.h"
-#include "hangar_test_support.h"
+#include "diva_test_support.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hangar_test_support.h"
+#include "diva_test_support.h"
 #include "menu/chapter_chest.h"
 
 namespace {

@@ -483,7 +483,7 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                     "heightProbes", "waves", "RoadSlow"});
+                     "heightProbes", "waves", "RoadSlow", "flyingBypass"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
@@ -510,6 +510,7 @@ RoadData RoadData::FromJson(const FieldReader& root) {
         road.waves.push_back(ReadWave(wave));
     }
     road.RoadSlow = ReadAtLeastZero(root, "RoadSlow", 0.0f, RoadLimits::kMaxSpeedShare);
+    road.flyingBypass = root.Bool("flyingBypass", false);
     CheckRoad(road, root);
     CheckWavePaths(road, root);
     return road;
