@@ -25,7 +25,9 @@ namespace {
 // The input script tests/app/inputs/divas_first_visit.json, played by the game as a player
 // would: the Diva screen's first visit on a new profile (one that has just reached the fifth
 // level, which opens the Diva tab), its reward collected, both Divas put into slots, then level
-// 1-1 with its first nine waves called in, and back to the menu.
+// 1-1 at triple speed with its waves called in as fast as the spawner allows, and back to the
+// menu through the pause panel before the creeps win. With seed 3 the two Divas start at waves
+// 1 and 2, which the battle reaches.
 class DivasInputTest : public ::testing::Test {
   protected:
     DivasInputTest()
@@ -62,7 +64,7 @@ TEST_F(DivasInputTest, TheFirstVisitScriptPlaysToTheDivasActing) {
     NewProfileWithTheDivaTabOpen();
     Options options;
     options.headless = true;
-    options.seed = 7;
+    options.seed = 3;
     options.dataDir = dataDir.string();
     options.input = std::string(NG_TEST_SOURCE_DIR) + "/inputs/divas_first_visit.json";
     ASSERT_EQ(RunGame(options), kExitDone);
@@ -85,7 +87,9 @@ TEST_F(DivasInputTest, TheFirstVisitScriptPlaysToTheDivasActing) {
     for (const DivaInfo& diva : profile.AllDivaInfos) {
         const std::string line =
             std::string("Divas act at wave ").append(std::to_string(diva.StartWave));
-        EXPECT_NE(log.find(line), std::string::npos) << line;
+        EXPECT_NE(log.find(line), std::string::npos)
+            << line << " is missing: if the seed's draws moved, choose a --seed whose Divas start "
+            << "at waves 1 and 2 (the battle is left after its third wave starts)";
         acted += log.find(line) != std::string::npos;
     }
     EXPECT_EQ(acted, 2);

@@ -93,10 +93,23 @@ class DivaBattleTest : public BattleInputTest {
         }
         return total;
     }
-    // Starts the next wave, as the spawn button does.
+    // Calls in the next wave as the spawn button does, as soon as the spawner takes the call
+    // (a wave is spawned whole before the next may be called). The wave's start, and the Divas
+    // acting on it, happen inside the call: `waveGold` is what the start paid, free of the
+    // gold that kills bring between frames.
     void NextWave() {
-        SpawnManager::Spawn();
-        Frames(1);
+        const int before = SpawnManager::GetCurrentWaveIndex();
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            const int gold = Gold();
+            SpawnManager::Spawn();
+            if (SpawnManager::GetCurrentWaveIndex() != before) {
+                waveGold = Gold() - gold;
+                Frames(1);
+                return;
+            }
+            Frames(1);
+        }
+        FAIL() << "the spawner took no call for a minute";
     }
     PopupGameDiva& Panel() { return *PopupGameDiva::instance; }
     bool AnnouncementShown() { return Panel().DivaPopup->ActiveInHierarchy(); }
@@ -108,6 +121,7 @@ class DivaBattleTest : public BattleInputTest {
 
     GameDataManager* hub = nullptr;
     int randomTowers = 0;
+    int waveGold = 0;
 };
 
 TEST_F(DivaBattleTest, TheTeamIsShownAtTheStart) {
@@ -138,14 +152,13 @@ TEST_F(DivaBattleTest, ADivaActsAtHerWaveWithHerBuffAndGold) {
     NextWave();
     EXPECT_FALSE(AnnouncementShown()) << "waves 1 and 2 are not hers";
     EXPECT_FLOAT_EQ(Ledger(AbilityType::Atk), atk);
-    const int gold = Gold();
 
     NextWave();
     ASSERT_EQ(SpawnManager::GetCurrentWaveIndex(), 2) << "the third wave is running";
     EXPECT_TRUE(AnnouncementShown());
     EXPECT_NEAR(Ledger(AbilityType::Atk), atk + 0.09f, 1e-5f);
     EXPECT_NEAR(Ledger(AbilityType::Range), range + 0.04f, 1e-5f);
-    EXPECT_EQ(Gold(), gold + 10);
+    EXPECT_EQ(waveGold, 10);
     EXPECT_EQ(Panel().powerUpTxt->GetText(), "+9%");
     EXPECT_TRUE(Panel().CoinObj->ActiveInHierarchy());
     EXPECT_EQ(Panel().CoinTxt->GetText(), "+10");
@@ -171,16 +184,17 @@ TEST_F(DivaBattleTest, StartGoldIsPaidAsGiven) {
     DivaInfo bare = TeamDiva(9, 5, 0, 1, 0.03f, {});
     Team({EpicOfWaveThree(), bare});
     StartBattle();
+    // Perks that add 3 to every battle gain would make even no gold worth 3...
     PerkManager::rscGainMod = 3;
-    PerkManager::rscGainMul = 0.0f;
-    int gold = Gold();
     NextWave();
     EXPECT_TRUE(AnnouncementShown()) << "the Common Diva of wave 1";
-    EXPECT_EQ(Gold(), gold) << "no gold ability: nothing paid";
+    EXPECT_EQ(waveGold, 0) << "no gold ability: nothing paid";
+    // ...and a gain factor of 0 would make the Epic Diva's 10 gold worth nothing.
+    PerkManager::rscGainMod = 0;
+    PerkManager::rscGainMul = 0.0f;
     NextWave();
-    gold = Gold();
     NextWave();
-    EXPECT_EQ(Gold(), gold + 10);
+    EXPECT_EQ(waveGold, 10);
 }
 
 TEST_F(DivaBattleTest, TwoDivasOfOneWaveActTogether) {
@@ -190,10 +204,9 @@ TEST_F(DivaBattleTest, TwoDivasOfOneWaveActTogether) {
     const float atk = Ledger(AbilityType::Atk);
     NextWave();
     NextWave();
-    const int gold = Gold();
     NextWave();
     EXPECT_NEAR(Ledger(AbilityType::Atk), atk + 0.15f, 1e-5f);
-    EXPECT_EQ(Gold(), gold + 14);
+    EXPECT_EQ(waveGold, 14);
     EXPECT_EQ(Panel().powerUpTxt->GetText(), "+15%");
     EXPECT_EQ(Panel().CoinTxt->GetText(), "+4") << "the last gold ability found";
     const std::string main = Panel().MainChar->Sprite();
@@ -226,11 +239,10 @@ TEST_F(DivaBattleTest, ACommonDivaAddsOnlyHerBonus) {
     StartBattle();
     const float atk = Ledger(AbilityType::Atk);
     const float range = Ledger(AbilityType::Range);
-    const int gold = Gold();
     NextWave();
     EXPECT_NEAR(Ledger(AbilityType::Atk), atk + 0.03f, 1e-5f);
     EXPECT_FLOAT_EQ(Ledger(AbilityType::Range), range);
-    EXPECT_EQ(Gold(), gold);
+    EXPECT_EQ(waveGold, 0);
     EXPECT_EQ(randomTowers, 0);
     EXPECT_FALSE(Panel().CoinObj->ActiveInHierarchy());
 }
