@@ -435,7 +435,7 @@ class Catalogue:
             f = component(t, "UnitTower")
             if f is None or not f.get("icon"):
                 continue
-            # Ships and drones fight as towers, but their pictures are the hangar's.
+            # The loadout's ships and drones are drawn from their own tables below.
             if f.get("IsSpaceship") or f.get("IsDrone"):
                 continue
             accent = unit_accent(t, g.CYAN)

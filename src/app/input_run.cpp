@@ -81,7 +81,11 @@ int RunInputScript(engine::World& world, engine::AppHost& host, const Options& o
             break;
         }
     }
-    std::string line = battle ? battle->Line() + " " : std::string();
+    std::string line;
+    if (battle) {
+        line = battle->Line();
+        line += " ";
+    }
     line += "scene=";
     line += world.ActiveSceneName();
     out << line << std::endl;

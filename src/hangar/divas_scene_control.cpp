@@ -4,6 +4,7 @@
 #include <cmath>
 #include <regex>
 
+#include "battle/core/rounding.h"
 #include "data/corvel_value.h"
 #include "data/diva_rules.h"
 #include "data/game_data_manager.h"
@@ -215,7 +216,7 @@ std::string DivasSceneControl::GetUpTxt(int rarity) {
 }
 
 int DivasSceneControl::PercentOf(float fraction) {
-    return static_cast<int>(std::nearbyint(fraction * 100.0f));
+    return RoundHalfToEven(fraction * 100.0f);
 }
 
 // ---- team slots ------------------------------------------------------------------------------
@@ -671,14 +672,14 @@ std::string DivasSceneControl::GetAbDetail(int abTyle, float BuffValue) const {
         percent = entry.isPercent;
     }
     float value = BuffValue;
-    if (percent) value = std::nearbyint(value * 100.0f);
+    if (percent) value = static_cast<float>(RoundHalfToEven(value * 100.0f));
     return ReplaceBuffValue(detail, value, percent);
 }
 
 std::string DivasSceneControl::ReplaceBuffValue(const std::string& text, float buff,
                                                 bool IsPercent) {
     static const std::regex kPlaceholder(R"(\[\s*\d+%?\s*\])");
-    const int n = static_cast<int>(std::nearbyint(buff));
+    const int n = RoundHalfToEven(buff);
     std::string value = std::to_string(n);
     if (IsPercent) value += '%';
     return std::regex_replace(text, kPlaceholder, value);

@@ -42,14 +42,14 @@ std::vector<engine::SceneObject*> Stars(engine::SceneObject* parent, const std::
     for (int i = 0; i < count; ++i) {
         const glm::vec2 place{first + step * static_cast<float>(i), 0.0f};
         if (dark != nullptr) {
-            dark->push_back(menu_kit::Picture(row, "Slot" + std::to_string(i + 1),
-                                              Box::Centre(place, {size, size}), kStarDark,
-                                              "icon_star")
-                                ->Owner());
+            dark->push_back(
+                menu_kit::Picture(row, std::string("Slot").append(std::to_string(i + 1)),
+                                  Box::Centre(place, {size, size}), kStarDark, "icon_star")
+                    ->Owner());
         }
         engine::SceneObject* star =
-            menu_kit::Picture(row, "Star" + std::to_string(i + 1), Box::Centre(place, {size, size}),
-                              palette::kGold, "icon_star")
+            menu_kit::Picture(row, std::string("Star").append(std::to_string(i + 1)),
+                              Box::Centre(place, {size, size}), palette::kGold, "icon_star")
                 ->Owner();
         star->SetActive(false);
         lit.push_back(star);
@@ -130,6 +130,10 @@ FrameButtons ActionFrame(engine::SceneObject* parent, const std::string& name, g
     FrameButtons out;
     out.frame = menu_kit::Node(parent, name, Box::Centre({0, 0}, rowSize));
     const float y = kBandMargin + kBandHeight * 0.5f;
+    // The band hides what the row itself shows there.
+    menu_kit::Picture(out.frame, "Band",
+                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 6.0f}),
+                      palette::kPanelRaised, "white");
     const float half = (rowSize.x - 3.0f * kBandMargin) * 0.5f;
     const Box left = Box::At({0.0f, 0.0f}, {kBandMargin + half * 0.5f, y}, {half, kBandHeight});
     const Box right = Box::At({1.0f, 0.0f}, {-kBandMargin - half * 0.5f, y}, {half, kBandHeight});

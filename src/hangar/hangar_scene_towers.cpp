@@ -103,15 +103,15 @@ engine::SceneObject* AbilityRowTemplate(engine::SceneObject* templates) {
     item->AbilityImage =
         menu_kit::Picture(root, "Icon", Box::At({0, 0.5f}, {38, 0}, {52, 52}), engine::Color(1.0f));
     item->NameTxt =
-        menu_kit::Label(root, "Name", Box::At(kTopLeft, {72, -22}, {170, 26}, {0, 0.5f}), "", 19,
+        menu_kit::Label(root, "Name", Box::At(kTopLeft, {72, -22}, {136, 26}, {0, 0.5f}), "", 17,
                         palette::kText, engine::TextAlign::Left);
     item->LevelTxt = menu_kit::Label(root, "Level", Box::At({0, 0}, {72, 20}, {170, 24}, {0, 0.5f}),
                                      "0/0", 16, palette::kTextDim, engine::TextAlign::Left);
     item->CurrentValueTxt =
-        menu_kit::Label(root, "Value", Box::At(kTopLeft, {206, -22}, {66, 26}, {0, 0.5f}), "", 19,
+        menu_kit::Label(root, "Value", Box::At(kTopLeft, {208, -22}, {56, 26}, {0, 0.5f}), "", 18,
                         palette::kGold, engine::TextAlign::Right);
     item->AddValueTxt =
-        menu_kit::Label(root, "Step", Box::At({0, 0}, {206, 20}, {66, 24}, {0, 0.5f}), "", 16,
+        menu_kit::Label(root, "Step", Box::At({0, 0}, {208, 20}, {56, 24}, {0, 0.5f}), "", 16,
                         palette::kGreen, engine::TextAlign::Right);
     item->ActiveBtnSprite = {"square", palette::kGreen};
     item->LockBtnSprite = {"square", {0.3f, 0.32f, 0.38f, 1.0f}};
@@ -180,12 +180,13 @@ void BuildTowerPanel(engine::SceneObject* screen, TowerUpgradeControl& control,
     control.RankUpBtn = menu_kit::Button(
         panel, "LevelUp", Box::At(kTopLeft, {kLeft, -404}, {270, 64}), "", palette::kGreen);
     engine::SceneObject* face = control.RankUpBtn->Owner();
-    menu_kit::Label(face, "Caption", Box::At({0, 0.5f}, {14, 0}, {120, 40}, {0, 0.5f}), "LEVEL UP",
+    // The caption and the coin give way to the rank-up marks.
+    engine::SceneObject* coin = menu_kit::Node(face, "Coin", Box::Fill());
+    menu_kit::Label(coin, "Caption", Box::At({0, 0.5f}, {14, 0}, {120, 40}, {0, 0.5f}), "LEVEL UP",
                     19, palette::kText, engine::TextAlign::Left);
-    control.RankUpPriceIcon =
-        menu_kit::Picture(face, "Coin", Box::At({0.5f, 0.5f}, {10, 0}, {30, 30}),
-                          engine::Color(1.0f), "res_coins")
-            ->Owner();
+    menu_kit::Picture(coin, "Icon", Box::At({0.5f, 0.5f}, {10, 0}, {30, 30}), engine::Color(1.0f),
+                      "res_coins");
+    control.RankUpPriceIcon = coin;
     control.RankPriceTxt =
         menu_kit::Label(face, "Price", Box::At({0.5f, 0.5f}, {30, 0}, {100, 40}, {0, 0.5f}), "0",
                         24, palette::kGold, engine::TextAlign::Left);

@@ -233,3 +233,25 @@ TEST_F(DivaTeamTest, CompletingAnAssignmentOfADivaNotOwnedPlacesNobody) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every redraw restarts the slot's breathing instead of adding another: the picture keeps to
+// its small swell however often the team changes.
+TEST_F(DivaTeamTest, RedrawsDoNotStackTheBreathing) {
+    Boot("divas_team");
+    OpenDivas();
+    for (int i = 0; i < 6; ++i) {
+        Screen().InitUsedDiva();
+        Frames(7);
+    }
+    float largest = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        largest = std::max(largest, Slot(0).ImageAngel->Owner()->LocalScale().y);
+    }
+    EXPECT_GT(largest, 1.01f) << "she breathes";
+    EXPECT_LE(largest, 1.0301f);
+}
+
+}  // namespace
