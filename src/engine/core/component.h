@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
@@ -11,17 +12,31 @@ namespace engine {
 class SceneObject;
 class World;
 
-// Declares the boilerplate every concrete component needs: its type name and its copy, which
-// Instantiate uses before remapping references.
-#define ENGINE_COMPONENT(Type)                                             \
-  public:                                                                  \
-    const char* TypeName() const override {                                \
-        return #Type;                                                      \
-    }                                                                      \
-    std::unique_ptr<::engine::Component> CloneComponent() const override { \
-        return std::make_unique<Type>(*this);                              \
-    }                                                                      \
-                                                                           \
+// The per-frame and per-step hooks a component type overrides; the world visits a component
+// in a phase only when its type has the hook.
+enum ComponentHooks : unsigned { kFrameHook = 1u, kPhysicsStepHook = 2u };
+
+// Declares the boilerplate every concrete component needs: its type name, its copy, which
+// Instantiate uses before remapping references, and which of the frame and step hooks its
+// type (or a base between it and Component) overrides, told from the hooks' own types.
+#define ENGINE_COMPONENT(Type)                                                   \
+  public:                                                                        \
+    const char* TypeName() const override {                                      \
+        return #Type;                                                            \
+    }                                                                            \
+    std::unique_ptr<::engine::Component> CloneComponent() const override {       \
+        return std::make_unique<Type>(*this);                                    \
+    }                                                                            \
+    unsigned StepHooks() const override {                                        \
+        using Base = ::engine::Component;                                        \
+        return (std::is_same_v<decltype(&Type::OnFrame), void (Base::*)()>       \
+                    ? 0u                                                         \
+                    : ::engine::kFrameHook) |                                    \
+               (std::is_same_v<decltype(&Type::OnPhysicsStep), void (Base::*)()> \
+                    ? 0u                                                         \
+                    : ::engine::kPhysicsStepHook);                               \
+    }                                                                            \
+                                                                                 \
   private:
 
 // Behaviour attached to a scene object. Hooks, by when they run:
@@ -43,6 +58,8 @@ class Component : public Object {
 
     virtual const char* TypeName() const = 0;
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    // ComponentHooks bits (see ENGINE_COMPONENT).
+    virtual unsigned StepHooks() const = 0;
     // The component's serialised fields; overrides call their base class first.
     virtual void Visit(FieldVisitor&) {}
 
@@ -86,6 +103,7 @@ class Component : public Object {
     bool tornDown_ = false;  // OnTornDown ran (or would have): no hook runs again
     uint64_t sequence_ = 0;  // creation order within the world
     size_t registryIndex_ = 0;
+    unsigned hooks_ = 0;  // StepHooks(), taken when the world registers the component
     std::vector<RoutineHandle> routines_;
 };
 

@@ -80,7 +80,7 @@ class SceneObject final : public Object {
     glm::vec3 Right() const;    // +x
     glm::vec3 Up() const;       // +y
     // Changes whenever the world transform of this object may have changed; caches compare it.
-    uint64_t TransformVersion() const { return transformVersion_; }
+    uint64_t TransformVersion() const;
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
