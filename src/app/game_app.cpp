@@ -1,13 +1,16 @@
 #include "app/game_app.h"
 
 #include <exception>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
 #include "app/exit_code.h"
 #include "app/input_run.h"
+#include "app/level_runner.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -19,12 +22,16 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
+#include "engine/render/render_system.h"
 #include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
 #include "hangar/hangar_scenes.h"
@@ -54,6 +61,7 @@ void LoadDesignData() {
     engine::TemplateStore::Global().LoadFolder();
     LoadBattleDesignData();
     GameConfigTables::Shipped();
+    engine::ui::Skin::Shipped();
 }
 
 void StartServices(const Options& options) {
@@ -82,7 +90,11 @@ std::string FirstScene(const Options& options) {
 
 GameSession::GameSession(const Options& options)
     : options_(options),
-      frames_(options.frames.value_or(options.headless ? kDefaultHeadlessFrames : 0)) {
+      // A scripted battle ends by itself; a frame count only cuts it short.
+      frames_(options.frames.value_or(options.headless && options.script.empty() &&
+                                              !options.levelChapter
+                                          ? kDefaultHeadlessFrames
+                                          : 0)) {
     RegisterEngineComponents();
     sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
                               : engine::SoundPlayer::CreateWithDevice();
@@ -137,15 +149,34 @@ int RunGame(const Options& options) {
         engine::AppHost& appHost = session.Host();
         const int frames = session.Frames();
 
-        if (scripted || played) {
-            const int code = scripted
-                                 ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
-                                 : RunInputScript(world, appHost, options, std::cout, std::cerr);
-            world.Quit();
-            if (code != kExitBadCommandLine && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
-                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
-                          << "' could not be written\n";
+        const bool level = options.levelChapter.has_value();
+        if (scripted || played || level) {
+            int code = kExitDone;
+            if (scripted || level) {
+                // An input script beside a battle script or a level feeds its events into it.
+                if (played) {
+                    std::unique_ptr<engine::InputScript> events =
+                        ReadInputScript(options.input, std::cerr);
+                    if (!events) return kExitBadCommandLine;
+                    appHost.Inputs().AddSource(std::move(events));
+                }
+                code = level ? RunCampaignLevel(world, appHost, options, std::cout, std::cerr)
+                             : RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            } else {
+                code = RunInputScript(world, appHost, options, std::cout, std::cerr);
             }
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
+                // The run ended before the frame asked for: the picture is of the frame after.
+                appHost.Rendering().RequestScreenshot(options.screenshot);
+                appHost.RunFrame();
+                if (!appHost.ScreenshotWritten()) {
+                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                              << "' could not be written\n";
+                    code = kExitCannotRun;
+                }
+            }
+            world.Quit();
             return code;
         }
         world.LoadScene(first);

@@ -54,6 +54,25 @@ TEST_F(GameAppTest, TheBattleSceneRunsHeadless) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ran 120 frames, ending in scene GameMain"));
 }
 
+// A scripted battle is played to frame N and that frame is written, with the software
+// renderer and no display; a frame count is a deliberate stop, not a time limit.
+TEST_F(GameAppTest, AScriptedBattleIsPicturedAtAChosenFrame) {
+    Options options;
+    options.headless = true;
+    options.frames = 90;
+    options.dataDir = dataDir.string();
+    options.road = "road_01";
+    options.script = std::string(NG_TEST_SOURCE_DIR) + "/battles/road_01_win.json";
+    options.screenshot = (dataDir / "moment.png").string();
+    std::filesystem::create_directories(dataDir);
+    testing::internal::CaptureStdout();
+    const int code = RunGame(options);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(printed.find("result=unfinished"), std::string::npos) << printed;
+    EXPECT_TRUE(std::filesystem::exists(options.screenshot));
+}
+
 TEST_F(GameAppTest, AnUnknownSceneIsAnError) {
     EXPECT_EQ(Run(1, "Nowhere"), kExitBadCommandLine);
 }
@@ -191,6 +210,35 @@ TEST_F(GameAppTest, ASecondCopyOnAFolderInUseLeavesTheSaveAlone) {
     EXPECT_EQ(FileText(dataDir / "save.db"), saved);
     // Reading the store may open its write-ahead log, never write into it.
     EXPECT_EQ(FileText(dataDir / "save.db-wal"), "");
+}
+
+}  // namespace
+}  // namespace app
+
+#include "engine/services/save_store.h"
+#include "support/scoped_zone.h"
+
+namespace app {
+namespace {
+
+// A zone further than 14 hours from UTC cannot be written into a save; the game starts anyway,
+// says so once, and its saved dates carry the nearest offset a save can hold.
+TEST_F(GameAppTest, AZoneBeyondFourteenHoursStillStarts) {
+    const test_support::ScopedZone zone("XYZ+15");
+    ASSERT_EQ(Run(62), kExitDone);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ran 62 frames, ending in scene MenuScene"));
+    int clampWarnings = 0;
+    for (const std::string& warning : log.Texts(engine::LogLevel::Warning)) {
+        clampWarnings += warning.find("beyond the 14 hours") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(clampWarnings, 1);
+    const auto store = engine::SaveStore::Open(dataDir / "save.db");
+    const std::string profile = store->ReadString("UserData").value_or("");
+    const size_t at = profile.find("\"FirstPlayTime\":\"");
+    ASSERT_NE(at, std::string::npos) << profile.substr(0, 200);
+    const size_t end = profile.find('"', at + 17);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(profile.substr(end - 6, 6), "-14:00") << profile.substr(at, 60);
 }
 
 }  // namespace

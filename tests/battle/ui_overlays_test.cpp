@@ -12,10 +12,10 @@
 #include "battle/field/camera_control.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/ui/ui_construct_overlay_item.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_hp_overlay_item.h"
 #include "battle/ui/ui_overlay_construct.h"
 #include "battle/ui/ui_overlay_hp.h"
-#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_overlay_text.h"
 #include "battle/ui/ui_text_overlay_item.h"
 #include "data/my_level_config.h"
@@ -28,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tower_test_util.h"
 
 namespace {
@@ -578,6 +579,9 @@ class BattleSceneOverlayTest : public battle_testing::BattleTest {
         engine::Assets::SetContentDir({});
         engine::TemplateStore::Global().LoadFolder();
         World().GetInput().SetScreenSize({1366.0f, 768.0f});
+        // As in the game: the interface system fits the canvas to the screen, which makes the
+        // canvas's world space screen pixels.
+        engine::ui::UISystem::Install(World());
     }
 };
 

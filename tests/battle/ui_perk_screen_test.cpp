@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_components.h"
@@ -250,6 +251,21 @@ TEST_F(PerkPanelTest, MarkerSitsAtTheSelectedItemsCorner) {
     UIPerkScreen::Show();
     ClickItem(1);
     EXPECT_EQ(marker->LocalPosition(), glm::vec3(65.0f, 85.0f, 0.0f));
+}
+
+// Generated items take their places from their row's layout; the marker set at the start must
+// find the first item where the row put it, not where its copy was made.
+TEST_F(PerkPanelTest, MarkerFindsTheFirstItemInItsLaidOutRow) {
+    StartManagers({PerkEntry(1, "A"), PerkEntry(2, "B"), PerkEntry(3, "C")}, Points(0));
+    MakePanel([this](UIPerkScreen&) {
+        auto* row = itemParent->AddComponent<eui::HorizontalLayoutGroup>();
+        row->SetPadding({30.0f, 0.0f, 10.0f, 0.0f});
+        row->SetSpacing(10.0f);
+    });
+    World().RunFrames(3, kFrame);
+    const glm::vec3 first = panel->itemList[0].rootObj->LocalPosition();
+    EXPECT_NE(first, glm::vec3(0.0f));
+    EXPECT_EQ(marker->LocalPosition(), first + glm::vec3(-35.0f, 35.0f, 0.0f));
 }
 
 // ---- status ------------------------------------------------------------------------------------

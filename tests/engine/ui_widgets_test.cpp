@@ -295,7 +295,7 @@ TEST(UIComponentsTest, EveryWidgetIsMadeByItsOwnTypeName) {
     ComponentRegistry registry;
     ui::RegisterUIComponents(registry);
     const std::vector<std::string> names = registry.TypeNames();
-    EXPECT_EQ(names.size(), 16u);
+    EXPECT_EQ(names.size(), 17u);
     for (const std::string& name : names) {
         std::unique_ptr<Component> component = registry.Create(name);
         ASSERT_NE(component, nullptr) << name;

@@ -29,14 +29,13 @@ class HomeTest : public MenuTest {
         std::vector<ListTowerItemHome*> slots;
         engine::SceneObject* list = Home().WarpList.Get();
         for (size_t i = 0; i < list->ChildCount(); ++i) {
-            if (auto* slot = list->Child(i)->GetComponent<ListTowerItemHome>()) slots.push_back(slot);
+            if (auto* slot = list->Child(i)->GetComponent<ListTowerItemHome>())
+                slots.push_back(slot);
         }
         return slots;
     }
     bool CollectShown() { return Home().CollectDailyBtn->Owner()->ActiveSelf(); }
-    std::string Gift() {
-        return Home().GiftText->GetText() + " " + Home().GiftGemText->GetText();
-    }
+    std::string Gift() { return Home().GiftText->GetText() + " " + Home().GiftGemText->GetText(); }
     void SetIdleGift(bool collectedBefore, double hoursAgo) {
         Store().PutBool(KeySave::FirstCollect, collectedBefore);
         Store().PutDateTime(KeySave::DailyGiftDate, Now().AddSeconds(-hoursAgo * 3600.0));
@@ -51,7 +50,8 @@ class HomeTest : public MenuTest {
         engine::SceneObject* list = Premium().warpItem.Get();
         for (size_t i = 0; i < list->ChildCount(); ++i) {
             auto* cell = list->Child(i)->GetComponent<itemLevelReward>();
-            if (cell != nullptr && list->Child(i)->ActiveSelf()) cells.push_back(cell->ValueTxt->GetText());
+            if (cell != nullptr && list->Child(i)->ActiveSelf())
+                cells.push_back(cell->ValueTxt->GetText());
         }
         return cells;
     }

@@ -159,9 +159,15 @@ TEST_F(LevelSelectTest, ThePopupStatesTheModeByStars) {
     const std::vector<Case> cases = {
         {4, 0, "Complete Level & Keep at least 1 life.", 0, {"x", "x", "x1", "x"}},
         {2, 1, "Max 5 lives.\nRandomly deactivate 5 build slots.", 1, {"x", "x10", "x1", "x"}},
-        {1, 2, "Don't let any enemies pass.\nRandomly deactivate 10 build slots.", 2,
+        {1,
+         2,
+         "Don't let any enemies pass.\nRandomly deactivate 10 build slots.",
+         2,
          {"x763", "x15", "x1", "x5"}},
-        {0, 3, "Don't let any enemies pass.\nRandomly deactivate 10 build slots.", 2,
+        {0,
+         3,
+         "Don't let any enemies pass.\nRandomly deactivate 10 build slots.",
+         2,
          {"x634", "", "", ""}},
     };
     Boot("mid_campaign");
@@ -179,8 +185,9 @@ TEST_F(LevelSelectTest, ThePopupStatesTheModeByStars) {
             EXPECT_EQ(Popup().ListModeObj[static_cast<size_t>(k)]->CheckDoneObj->ActiveSelf(),
                       k < c.stars);
         }
-        const ListLevelReward& row = rows[static_cast<size_t>(c.level)]
-                                         .ListCampaignReward[static_cast<size_t>(std::min(c.stars, 2))];
+        const ListLevelReward& row =
+            rows[static_cast<size_t>(c.level)]
+                .ListCampaignReward[static_cast<size_t>(std::min(c.stars, 2))];
         EXPECT_EQ(Cell(0).ValueTxt->GetText(), "x" + std::to_string(row.GoldReward));
         for (int i = 1; i < 4; ++i) {
             EXPECT_EQ(Cell(i).Owner()->ActiveSelf(), !c.cells[static_cast<size_t>(i)].empty());
@@ -378,6 +385,35 @@ TEST_F(LevelSelectTest, TheRatePromptShowsOnceAfterLevelFive) {
     Open(true);
     EXPECT_FALSE(Select().popupRate->ActiveSelf());
     EXPECT_FALSE(Select().RateIcon->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A drag that starts on a level button turns the page and opens no popup.
+TEST_F(LevelSelectTest, APointerDragAcrossTheLevelsTurnsThePage) {
+    Boot();
+    OpenMenu();
+    Open();
+    const auto* rect = engine::ui::RectTransform::Of(Level(0).Owner());
+    const auto corners = rect->WorldCorners();
+    const glm::vec2 start = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+    std::vector<engine::ui::PointerInput> frames = {{-1, start, true, true, false}};
+    for (int step = 1; step <= 10; ++step) {
+        frames.push_back(
+            {-1, start - glm::vec2(20.0f * static_cast<float>(step), 0.0f), false, true, false});
+    }
+    frames.push_back({-1, start - glm::vec2(200.0f, 0.0f), false, false, true});
+    for (const engine::ui::PointerInput& pointer : frames) {
+        engine::ui::UIInputFrame frame;
+        frame.screenSize = menu_testing::kScreen;
+        frame.pointers = {pointer};
+        frame.realDeltaTime = menu_testing::kFrame;
+        UI().ProcessInput(frame, nullptr);
+    }
+    EXPECT_EQ(Select().CurrentChap, 1);
+    EXPECT_FALSE(Popup().Owner()->ActiveSelf());
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ class UI : public engine::Component {
     static void StopFade(engine::RoutineHandle fade);
 
   private:
-    static engine::RoutineHandle StartFade(engine::ui::CanvasGroup* canvasGroup, float duration, float startValue,
-                          float endValue, engine::SceneObject* obj);
+    static engine::RoutineHandle StartFade(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                           float startValue, float endValue,
+                                           engine::SceneObject* obj);
     static engine::Routine FadeRoutine(engine::Ref<engine::ui::CanvasGroup> canvasGroup,
                                        float duration, float startValue, float endValue,
                                        engine::Ref<engine::SceneObject> obj);

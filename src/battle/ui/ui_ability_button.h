@@ -29,7 +29,7 @@ class UIAbilityButton : public UIScreen {
 
     static engine::Ref<UIAbilityButton> instance;
 
-    int touchModeButtonIdx = -1;  // touch mode: the ability tapped once, which a second tap fires
+    int touchModeButtonIdx = -1;   // touch mode: the ability tapped once, which a second tap fires
     int pendingTgtSelectIdx = -1;  // the ability this bar armed for a target
 
     static void NewAbility(Ability* ability);

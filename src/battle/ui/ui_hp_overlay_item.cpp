@@ -1,8 +1,8 @@
 #include "battle/ui/ui_hp_overlay_item.h"
 
 #include "battle/core/unit.h"
-#include "battle/ui/ui_overlay_placement.h"
 #include "battle/ui/ui_control.h"
+#include "battle/ui/ui_overlay_placement.h"
 #include "engine/core/scene_object.h"
 
 void UIHPOverlayItem::Init() {

@@ -11,6 +11,7 @@
 #include "battle/ui/ui_number_text.h"
 #include "battle/ui/ui_time_scale_hold.h"
 #include "engine/services/log.h"
+#include "engine/ui/layout_group.h"
 
 engine::Ref<UIPerkScreen> UIPerkScreen::instance;
 
@@ -206,13 +207,19 @@ void UIPerkScreen::MoveMarkerTo(const UIPerkItem& item) {
     engine::ui::RectTransform* marker = selectHighlightT.Get();
     engine::ui::RectTransform* itemRect = item.rectT.Get();
     if (marker == nullptr || itemRect == nullptr) return;
+    // A generated item's place comes from its parent's layout, which otherwise runs only at the
+    // next interface pass: read before it, the marker would stay where the copy was made.
+    if (engine::SceneObject* parent = itemRect->Owner()->Parent()) {
+        if (auto* layout = parent->GetComponent<engine::ui::LayoutGroup>()) layout->Rebuild();
+    }
     marker->Owner()->SetLocalPosition(itemRect->Owner()->LocalPosition() + kMarkerOffset);
 }
 
 void UIPerkScreen::ShowPrice(const Perk& perk) {
     if (costItemList.empty()) return;
     if (!PerkManager::UseRscManagerForCost()) {
-        costItemList[0].SetLabel(ui_number_text::NoDecimals(static_cast<float>(perk.GetPurchaseCost())));
+        costItemList[0].SetLabel(
+            ui_number_text::NoDecimals(static_cast<float>(perk.GetPurchaseCost())));
         return;
     }
     const std::vector<float> price = perk.GetPurchaseCostRsc();

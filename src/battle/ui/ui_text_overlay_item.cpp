@@ -1,5 +1,8 @@
 #include "battle/ui/ui_text_overlay_item.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "battle/ui/ui_overlay_placement.h"
 #include "battle/ui/ui_overlay_text.h"
 #include "engine/core/frame_clock.h"
@@ -8,6 +11,12 @@
 
 namespace {
 const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+
+// Every text of one unit starts at the same point. Each text of the pool sits at its own
+// place around and above that point (by its pivot, which leaves the placement as it is), so
+// the numbers shown together neither cover each other nor the HP bar just above the unit.
+constexpr glm::vec2 kSlots[] = {{0.5f, -1.4f}, {1.15f, -2.0f}, {-0.15f, -2.0f},
+                                {0.5f, -2.6f}, {1.25f, -3.2f}, {-0.25f, -3.2f}};
 }  // namespace
 
 void UITextOverlayItem::Init() {
@@ -20,6 +29,10 @@ void UITextOverlayItem::Init() {
     canvasG = own->GetComponent<engine::ui::CanvasGroup>();
     if (!canvasG) canvasG = own->AddComponent<engine::ui::CanvasGroup>();
     if (label) UIOverlayText::SetDefaultColor(label->GetColor());
+    if (rectT) {
+        const size_t slot = static_cast<size_t>(std::max(0, own->SiblingIndex()));
+        rectT->SetPivot(kSlots[slot % std::size(kSlots)]);
+    }
 }
 
 void UITextOverlayItem::Show(const std::string& msg, glm::vec3 pos, engine::Color color) {

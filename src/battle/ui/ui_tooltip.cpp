@@ -65,14 +65,14 @@ void UITooltip::ShowSell(const UnitTower& tower, const glm::vec3& pos, int pivot
     UITooltip* tooltip = Live();
     if (tooltip == nullptr) return;
     UI::SetPivot(pivotCorner, tooltip->rectT.Get());
-    tooltip->SetTexts(kSellTitle + tower.unitName, nullptr);
+    tooltip->SetTexts(std::string(kSellTitle).append(tower.unitName), nullptr);
     tooltip->ShowResourceRows(tower.GetSellValue());
     tooltip->minHeight = -1.0f;
     tooltip->Place(pos, pivotCorner, offset);
 }
 
-void UITooltip::ShowUpgrade(const UnitTower& tower, int uIdx, const glm::vec3& pos,
-                            int pivotCorner, const glm::vec3& offset) {
+void UITooltip::ShowUpgrade(const UnitTower& tower, int uIdx, const glm::vec3& pos, int pivotCorner,
+                            const glm::vec3& offset) {
     UITooltip* tooltip = Live();
     if (tooltip == nullptr) return;
     UI::SetPivot(pivotCorner, tooltip->rectT.Get());
@@ -111,7 +111,8 @@ void UITooltip::Hide() {
 
 bool UITooltip::IsShown() {
     const UITooltip* tooltip = Live();
-    const engine::ui::CanvasGroup* group = tooltip != nullptr ? tooltip->canvasGroup.Get() : nullptr;
+    const engine::ui::CanvasGroup* group =
+        tooltip != nullptr ? tooltip->canvasGroup.Get() : nullptr;
     return group != nullptr && group->Alpha() > 0.0f && tooltip->Owner()->ActiveInHierarchy();
 }
 
@@ -209,8 +210,10 @@ void UITooltip::OnStarted() {
             rscItemList[i].SetImage(RscManager::GetRscIcon(static_cast<int>(i)));
         }
     }
-    if (engine::ui::Text* name = labelName.Get()) rectName = engine::ui::RectTransform::Of(name->Owner());
-    if (engine::ui::Text* desp = labelDesp.Get()) rectDesp = engine::ui::RectTransform::Of(desp->Owner());
+    if (engine::ui::Text* name = labelName.Get())
+        rectName = engine::ui::RectTransform::Of(name->Owner());
+    if (engine::ui::Text* desp = labelDesp.Get())
+        rectDesp = engine::ui::RectTransform::Of(desp->Owner());
     if (engine::ui::CanvasGroup* group = canvasGroup.Get()) {
         group->SetAlpha(0.0f);
         group->SetInteractable(false);

@@ -44,8 +44,8 @@ class UITooltip : public UIScreen {
     static void ShowSell(const UnitTower& tower, const glm::vec3& pos, int pivotCorner,
                          const glm::vec3& offset);
     // Upgrade option `uIdx` of a placed tower: the next level, or the branch tower's name.
-    static void ShowUpgrade(const UnitTower& tower, int uIdx, const glm::vec3& pos,
-                            int pivotCorner, const glm::vec3& offset);
+    static void ShowUpgrade(const UnitTower& tower, int uIdx, const glm::vec3& pos, int pivotCorner,
+                            const glm::vec3& offset);
     static void Show(const Ability& ability, const glm::vec3& pos, int pivotCorner,
                      const glm::vec3& offset);
     // Invisible; the panel stays active and keeps its texts.

@@ -48,6 +48,8 @@ enum ComponentHooks : unsigned { kFrameHook = 1u, kPhysicsStepHook = 2u };
 //   OnDeactivated  each time it stops being active and enabled, and before OnTornDown
 //   OnTornDown     when it is destroyed or its scene unloads (only if OnCreated ran)
 //   OnQuit         when the program ends
+// and, outside the life cycle, OnFieldsLoaded: once when a design file (a template or a scene)
+// has given every component of the file its fields, parents' components before children's.
 class Component : public Object {
   public:
     Component() = default;
@@ -62,6 +64,9 @@ class Component : public Object {
     virtual unsigned StepHooks() const = 0;
     // The component's serialised fields; overrides call their base class first.
     virtual void Visit(FieldVisitor&) {}
+    // A design file has set the fields of this component and its whole hierarchy; the place to
+    // read what the file wrote in the designer's terms.
+    virtual void OnFieldsLoaded() {}
 
     SceneObject* Owner() const { return owner_; }
     World* GetWorld() const;

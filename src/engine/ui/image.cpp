@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "engine/ui/rect_transform.h"
 
 namespace engine::ui {
@@ -34,6 +36,20 @@ void Image::Visit(FieldVisitor& v) {
     Field(v, "fillAmount", fillAmount_);
     Field(v, "fillClockwise", fillClockwise_);
     Field(v, "preserveAspect", preserveAspect_);
+    Field(v, "cornerRadius", cornerRadius_);
+    Field(v, "borderWidth", borderWidth_);
+    Field(v, "borderColor", borderColor_);
+    Field(v, "bottomTint", bottomTint_);
+    Field(v, "shadowSize", shadowSize_);
+    Field(v, "shadowColor", shadowColor_);
+    Field(v, "sliceBorder", sliceBorder_);
+    Field(v, "sliceScale", sliceScale_);
+}
+
+bool Image::IsPanel() const {
+    return sprite_.empty() &&
+           (cornerRadius_ > 0.0f || (borderWidth_ > 0.0f && borderColor_.a > 0.0f) ||
+            (shadowSize_ > 0.0f && shadowColor_.a > 0.0f) || bottomTint_ != Color(1.0f));
 }
 
 void Image::SetFillAmount(float amount) {
@@ -115,16 +131,86 @@ void Image::DrawRadial(DrawContext& context, const glm::mat4& toWorld, const UIR
     context.list.AddTriangles(std::move(vertices), sprite_);
 }
 
+void Image::DrawPanel(DrawContext& context, const glm::mat4& toWorld, const UIRect& rect,
+                      const Color& color) const {
+    // One screen pixel in the element's own units, from how the canvas scales it.
+    const float scale = glm::length(glm::vec2(toWorld[0]));
+    const float pixel = scale > 1e-6f ? 1.0f / scale : 1.0f;
+    PanelLook look;
+    look.fillTop = color;
+    look.fillBottom = color * bottomTint_;
+    look.fillBottom.a = color.a * bottomTint_.a;
+    look.cornerRadius = cornerRadius_;
+    look.borderWidth = borderWidth_;
+    // The border and shadow keep their own colours; the state tint and the fades reach them.
+    const Color& tint = StateTint();
+    const float fade = context.alpha * ShowAlpha() * tint.a;
+    look.borderColor = borderColor_ * Color(tint.r, tint.g, tint.b, fade);
+    look.shadowSize = shadowSize_;
+    look.shadowColor = shadowColor_;
+    look.shadowColor.a *= fade;
+    panel_.Build(rect.min, rect.Max(), look, pixel,
+                 [&](glm::vec2 local) { return context.ToDraw(toWorld, local); });
+    const auto& vertices = panel_.Vertices();
+    context.list.AppendTriangles(vertices.data(), vertices.size(), {});
+}
+
+void Image::DrawSliced(DrawContext& context, const glm::mat4& toWorld, const UIRect& rect,
+                       const Color& color) const {
+    // Border widths in canvas units, shrunk together when the rectangle is smaller than both.
+    glm::vec4 border = sliceBorder_ * sliceScale_;
+    const float fitX = border.x + border.z > rect.size.x && border.x + border.z > 0.0f
+                           ? rect.size.x / (border.x + border.z)
+                           : 1.0f;
+    const float fitY = border.y + border.w > rect.size.y && border.y + border.w > 0.0f
+                           ? rect.size.y / (border.y + border.w)
+                           : 1.0f;
+    border *= glm::vec4(fitX, fitY, fitX, fitY);
+    const glm::vec2 texture = spriteSize_;
+    // Texture coordinates of the cuts; without a known sprite size the borders cover a
+    // quarter of the picture each way.
+    const glm::vec4 uvBorder =
+        texture.x > 0.0f && texture.y > 0.0f
+            ? glm::vec4(sliceBorder_.x / texture.x, sliceBorder_.y / texture.y,
+                        sliceBorder_.z / texture.x, sliceBorder_.w / texture.y)
+            : glm::vec4(0.25f);
+    const float xs[4] = {rect.min.x, rect.min.x + border.x, rect.Max().x - border.z, rect.Max().x};
+    const float ys[4] = {rect.min.y, rect.min.y + border.y, rect.Max().y - border.w, rect.Max().y};
+    const float us[4] = {0.0f, uvBorder.x, 1.0f - uvBorder.z, 1.0f};
+    // v runs downwards from the top of the picture.
+    const float vs[4] = {1.0f, 1.0f - uvBorder.y, uvBorder.w, 0.0f};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (xs[column + 1] - xs[column] <= 0.0f || ys[row + 1] - ys[row] <= 0.0f) continue;
+            UIRect part{{xs[column], ys[row]},
+                        {xs[column + 1] - xs[column], ys[row + 1] - ys[row]}};
+            DrawQuad(context, toWorld, part, {us[column], vs[row + 1]}, {us[column + 1], vs[row]},
+                     color);
+        }
+    }
+}
+
 void Image::Draw(DrawContext& context) const {
     if (Owner() == nullptr || Rect() == nullptr) return;
     Color color = DrawColor(context.alpha);
-    if (color.a <= 0.0f) return;
+    // A panel may be only a frame or a glow around a clear middle.
+    const bool edgesOnly = IsPanel() && (borderColor_.a > 0.0f || shadowColor_.a > 0.0f) &&
+                           context.alpha * ShowAlpha() * StateTint().a > 0.0f;
+    if (color.a <= 0.0f && !edgesOnly) return;
     UIRect rect = DrawnRect();
     if (rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
     const glm::mat4& toWorld = Owner()->LocalToWorld();
 
-    if (type_ == ImageType::Simple || fillAmount_ >= 1.0f) {
-        DrawQuad(context, toWorld, rect, {0.0f, 0.0f}, {1.0f, 1.0f}, color);
+    if (type_ == ImageType::Sliced && !sprite_.empty()) {
+        DrawSliced(context, toWorld, rect, color);
+        return;
+    }
+    if (type_ != ImageType::Filled || fillAmount_ >= 1.0f) {
+        if (IsPanel()) {
+            DrawPanel(context, toWorld, rect, color);
+        } else {
+            DrawQuad(context, toWorld, rect, {0.0f, 0.0f}, {1.0f, 1.0f}, color);
+        }
         return;
     }
     if (fillAmount_ <= 0.0f) return;

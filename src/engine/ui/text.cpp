@@ -18,6 +18,8 @@ void Text::Visit(FieldVisitor& v) {
     Field(v, "verticalAlign", verticalAlign_);
     Field(v, "wrap", wrap_);
     Field(v, "richText", richText_);
+    Field(v, "shadowColor", shadowColor_);
+    Field(v, "shadowOffset", shadowOffset_);
 }
 
 std::string Text::PlainText() const {
@@ -58,6 +60,16 @@ void Text::Draw(DrawContext& context) const {
     float fontPixels = fontSize_ * pixelsPerUnit;
     if (fontPixels <= 0.0f) return;
 
+    if (shadowColor_.a > 0.0f) {
+        // Every run in the shadow's colour, faded with the text.
+        Color shade = shadowColor_;
+        shade.a *= color.a;
+        std::vector<TextRun> runs = Runs(shade);
+        for (TextRun& run : runs) run.color = shade;
+        const glm::vec2 offset{shadowOffset_.x * pixelsPerUnit, -shadowOffset_.y * pixelsPerUnit};
+        context.list.AddText(std::move(runs), glm::vec4(topLeft + offset, size), fontPixels,
+                             alignment_, wrap_, verticalAlign_);
+    }
     context.list.AddText(Runs(color), glm::vec4(topLeft, size), fontPixels, alignment_, wrap_,
                          verticalAlign_);
 }

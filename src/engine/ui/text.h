@@ -10,6 +10,8 @@ namespace engine::ui {
 
 // A label: a string with optional colour tags, drawn in the rectangle with the font size in
 // canvas units (so it scales with the canvas), aligned and wrapped at the rectangle's width.
+// A shadow colour with alpha above 0 draws the text once more behind itself, moved by
+// `shadowOffset` canvas units, so it stays readable over a busy picture.
 class Text : public Graphic {
     ENGINE_COMPONENT(Text)
   public:
@@ -28,6 +30,8 @@ class Text : public Graphic {
     // With rich text off, tags are shown as written.
     bool RichText() const { return richText_; }
     void SetRichText(bool rich) { richText_ = rich; }
+    const Color& ShadowColor() const { return shadowColor_; }
+    void SetShadowColor(const Color& color) { shadowColor_ = color; }
 
     // The text as it reads, without tags.
     std::string PlainText() const;
@@ -47,6 +51,8 @@ class Text : public Graphic {
     TextVerticalAlign verticalAlign_ = TextVerticalAlign::Top;
     bool wrap_ = true;
     bool richText_ = true;
+    Color shadowColor_{0.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec2 shadowOffset_{1.0f, -1.5f};
 };
 
 }  // namespace engine::ui

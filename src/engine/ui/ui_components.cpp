@@ -12,6 +12,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/skin_style.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -32,6 +33,7 @@ void RegisterUIComponents(ComponentRegistry& registry) {
     registry.Register<RectMask>("RectMask");
     registry.Register<RectTransform>("RectTransform");
     registry.Register<ScrollView>("ScrollView");
+    registry.Register<SkinStyle>("SkinStyle");
     registry.Register<Slider>("Slider");
     registry.Register<Text>("Text");
     registry.Register<Toggle>("Toggle");
