@@ -54,7 +54,8 @@ class Component : public Object {
   public:
     Component() = default;
     // Copies carry the serialised state only; the owner and life-cycle flags start afresh.
-    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Object(other), enabled_(other.enabled_), kind_(other.kind_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -74,6 +75,13 @@ class Component : public Object {
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // The place in the world's creation order (the order of FindAll); 0 outside a world.
+    uint64_t CreationOrder() const { return sequence_; }
+
+    // A few engine types name themselves here, so that the lookups every frame's interface
+    // walk makes need no cast.
+    enum class Kind : uint8_t { Other = 0, RectTransform = 1 };
+    Kind EngineKind() const { return kind_; }
 
     // Runs `routine` at once up to its first wait; it then belongs to this component and ends
     // for good when the owner is deactivated or destroyed. Refused (empty handle, warning) when
@@ -86,6 +94,8 @@ class Component : public Object {
     T* GetComponent() const;
 
   protected:
+    explicit Component(Kind kind) : kind_(kind) {}
+
     virtual void OnCreated() {}
     virtual void OnActivated() {}
     virtual void OnStarted() {}
@@ -101,6 +111,7 @@ class Component : public Object {
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
+    Kind kind_ = Kind::Other;
     bool created_ = false;
     bool activated_ = false;  // OnActivated ran and OnDeactivated has not yet
     bool started_ = false;

@@ -291,6 +291,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (world_ != nullptr) world_->OnComponentAdded(*raw);
     return raw;
 }

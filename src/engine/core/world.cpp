@@ -334,8 +334,10 @@ void World::DestroyNow(Object* target) {
         }
     } else if (auto* component = dynamic_cast<Component*>(target)) {
         TearDownComponent(*component);
-        auto& owned = component->owner_->components_;
-        std::erase_if(owned, [component](const auto& c) { return c.get() == component; });
+        SceneObject& owner = *component->owner_;
+        std::erase_if(owner.components_,
+                      [component](const auto& c) { return c.get() == component; });
+        ++owner.componentsVersion_;
     }
 }
 
