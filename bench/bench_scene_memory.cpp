@@ -59,6 +59,7 @@ int PlayAndSample(const char* scene, int frames, int fd) {
     app::GameSession session(options);
     if (!session.Open()) return 1;
     session.Host().Rendering().SetDrawOnlyForScreenshots(false);
+    session.World().SetFramesShown(true);
     session.World().LoadScene(scene);
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames; ++frame) {
