@@ -40,6 +40,8 @@ TEST_F(DivaFusionTest, EnteringCoversTheTeamAndTheDivine) {
     EXPECT_TRUE(Cell(10)->IsFusionMode);
     EXPECT_FALSE(Fusion().IsFusionReady);
     EXPECT_TRUE(Shown(Fusion().FusionImage));
+    EXPECT_LT(Screen().ItemScroll->VerticalNormalizedPosition(), 0.99f)
+        << "the page scrolls down to the collection, where the picks are made";
 }
 
 TEST_F(DivaFusionTest, ThreeAlikeFuseIntoOneRarityHigherInOneSave) {
