@@ -119,7 +119,7 @@ engine::SceneObject* UnitRowTemplate(engine::SceneObject* templates, const std::
     glow->Owner()->SetActive(false);
     row->BuyFx = glow->Owner();
 
-    const float nameY = -8.0f - pictureSize - 16.0f;
+    const float nameY = -8.0f - pictureSize - 13.0f;
     const Box nameBox = Box::At({0.5f, 1.0f}, {0, nameY}, {size.x - 10.0f, 26});
     row->NameTxt = menu_kit::Label(root, "Name", nameBox, "", 18, palette::kText);
     row->txtSpaceShip = menu_kit::Label(root, "ShipName", nameBox, "", 18, palette::kText);
@@ -144,7 +144,7 @@ FrameButtons ActionFrame(engine::SceneObject* parent, const std::string& name, g
     const float y = kBandMargin + kBandHeight * 0.5f;
     // The band hides what the row itself shows there.
     menu_kit::Rounded(out.frame, "Band",
-                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 4.0f}),
+                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 2.0f}),
                       palette::kPanelRaised, 7.0f);
     const float half = (rowSize.x - 3.0f * kBandMargin) * 0.5f;
     const Box left = Box::At({0.0f, 0.0f}, {kBandMargin + half * 0.5f, y}, {half, kBandHeight});
