@@ -84,9 +84,13 @@ engine::SceneObject* UnitRowTemplate(engine::SceneObject* templates, const std::
         menu_kit::Panel(templates, name, Box::Centre({0, 0}, size), palette::kPanelRaised);
     auto* row = root->AddComponent<MyTowerListItem>();
     row->Btn = root->AddComponent<engine::ui::Button>();
-    // The selection ring: drawn before the row's fill, so only its edge shows around the row.
-    engine::SceneObject* ring =
-        menu_kit::Picture(root, "Select", Box::Fill(-4.0f), kHighlight, "white")->Owner();
+    // The selection ring: an edge only, round the row's rounded face, so the row stays
+    // readable under it.
+    engine::ui::Image* ringImage =
+        menu_kit::Rounded(root, "Select", Box::Fill(-4.0f), {0, 0, 0, 0}, 13.0f);
+    ringImage->SetBorderWidth(3.0f);
+    ringImage->SetBorderColor(kHighlight);
+    engine::SceneObject* ring = ringImage->Owner();
     ring->SetSiblingIndex(0);
     ring->SetActive(false);
     row->SelectObject = ring;
