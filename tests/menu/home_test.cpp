@@ -5,6 +5,7 @@
 
 #include "data/key_save.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "menu/bot_nav_control.h"
 #include "menu/home_control.h"
@@ -54,6 +55,16 @@ class HomeTest : public MenuTest {
                 cells.push_back(cell->ValueTxt->GetText());
         }
         return cells;
+    }
+    // Every reward cell lies inside the popup's dialog, so none hangs over its edge.
+    void ExpectCellsInsideTheDialog() {
+        engine::SceneObject* list = Premium().warpItem.Get();
+        const auto dialog = engine::ui::RectTransform::Of(list->Parent())->WorldCorners();
+        for (size_t i = 0; i < list->ChildCount(); ++i) {
+            const auto cell = engine::ui::RectTransform::Of(list->Child(i))->WorldCorners();
+            EXPECT_GE(cell[0].x, dialog[0].x) << "cell " << i;
+            EXPECT_LE(cell[2].x, dialog[2].x) << "cell " << i;
+        }
     }
 };
 
@@ -194,6 +205,7 @@ TEST_F(HomeTest, TheFirstPremiumGiftPaysOneDayOfItsOffer) {
                                                         "x2", "x2", "x2", "x2"}));
     Seconds(0.5f);
     Press(Premium().CollectBtn.Get());
+    ExpectCellsInsideTheDialog();
     const AllResourceData wallet = StoredProfile().AllResData;
     EXPECT_DOUBLE_EQ(wallet.Coins, 2500);
     EXPECT_DOUBLE_EQ(wallet.Gems, 30);
