@@ -89,6 +89,21 @@ TEST_F(HomeTest, LineUpShowsTheSixSlotsShipAndDrone) {
     EXPECT_FALSE(Home().mainDroneImage->Owner()->ActiveSelf()) << "no drone on a new profile";
 }
 
+// Until their screens are built, the quests and the galaxy answer with a toast; the ship opens
+// the hangar tab.
+TEST_F(HomeTest, TheHomeButtonsLeadOnOrSayWhatIsComing) {
+    Boot();
+    OpenMenu();
+    ListenToToasts();
+    Seconds(0.6f);
+    Press(Home().QuestBtn.Get());
+    Press(Home().GalaxyBtn.Get());
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Daily quests are on their way!",
+                                                  "The galaxy runs are on their way!"}));
+    Press(Home().MainTowerBtn.Get());
+    EXPECT_EQ(BotNavControl::instant->CurrentNav, 1);
+}
+
 TEST_F(HomeTest, ReturningHomeRebuildsTheLineUp) {
     Boot();
     OpenMenu();
