@@ -18,7 +18,10 @@ namespace {
 
 using engine::FieldReader;
 
+constexpr float kMinTimeScale = 1.0f;
 constexpr float kMaxTimeScale = 100.0f;
+// A day of game time: 5 million battle steps, the most a script may ask for.
+constexpr float kMaxTimeLimit = 86'400.0f;
 
 float ReadTime(const FieldReader& object, std::string_view key) {
     const float value = object.Float(key);
@@ -99,10 +102,13 @@ BattleScript ReadScript(const FieldReader& root) {
     BattleScript script;
     script.file = root.File();
     script.timeLimit = root.Float("timeLimit");
-    if (!(script.timeLimit > 0.0f)) root.Field("timeLimit").Fail("expected a time above 0");
+    if (!(script.timeLimit > 0.0f && script.timeLimit <= kMaxTimeLimit)) {
+        root.Field("timeLimit").Fail("expected a time above 0 and at most 86400");
+    }
+    // Below 1 a battle would take longer than in real play, and a tiny scale for ever.
     script.timeScale = root.Float("timeScale", 1.0f);
-    if (!(script.timeScale > 0.0f) || script.timeScale > kMaxTimeScale) {
-        root.Field("timeScale").Fail("expected a number above 0 and at most 100");
+    if (!(script.timeScale >= kMinTimeScale && script.timeScale <= kMaxTimeScale)) {
+        root.Field("timeScale").Fail("expected a number from 1 to 100");
     }
     const std::vector<FieldReader> actions = root.Array("actions");
     for (size_t i = 0; i < actions.size(); ++i) {
@@ -183,8 +189,10 @@ BattleScript ParseBattleScriptText(const std::string& text, const std::string& f
     nlohmann::json document;
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw engine::AssetError(file + ": not JSON: " + error.what());
+    } catch (const nlohmann::json::exception& error) {
+        // A number beyond the double range ("1e400") is the library's out_of_range, not a
+        // parse error; either way the file is not usable JSON.
+        throw engine::AssetError(file + ": not JSON: " + engine::JsonErrorText(error));
     }
     return ReadScript(FieldReader(document, file));
 }

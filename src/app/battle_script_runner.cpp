@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/exit_code.h"
 #include "battle/battle_scene.h"
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
@@ -75,6 +76,10 @@ std::string BattleSummary::Line() const {
         line += std::to_string(resources[i]);
     }
     return line + "]";
+}
+
+int BattleSummary::ExitCode() const {
+    return result == Result::Unfinished ? kExitUnfinished : kExitDone;
 }
 
 BattleScriptRunner::BattleScriptRunner(engine::World& world, BattleScript script)
@@ -250,6 +255,10 @@ void BattleScriptRunner::CallNextWave(const BattleAction& action) {
 }
 
 BattleSummary BattleScriptRunner::Summarise() const {
+    return SummariseBattle();
+}
+
+BattleSummary SummariseBattle() {
     BattleSummary summary;
     if (GameControl::IsGameOver()) {
         summary.result =
@@ -268,8 +277,7 @@ BattleSummary BattleScriptRunner::Summarise() const {
     return summary;
 }
 
-int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
-                      std::ostream& out, std::ostream& err) {
+int FindBattleRoad(const std::string& name, std::ostream& err) {
     // The roads are content: a broken road file is the game's fault, not the command line's,
     // and goes up like any other broken design file.
     const std::vector<std::string> roads = BattleSceneRoads();
@@ -277,24 +285,28 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
     std::string known;
     for (size_t i = 0; i < roads.size(); ++i) {
         const auto road = engine::Assets::Load<RoadData>(roads[i]);
-        if (FileNameOf(roads[i]) == options.road || road->name == options.road) {
-            roadIndex = static_cast<int>(i);
-        }
+        if (FileNameOf(roads[i]) == name || road->name == name) roadIndex = static_cast<int>(i);
         known += (i > 0 ? ", " : "") + FileNameOf(roads[i]) + " (" + road->name + ")";
     }
     if (roadIndex < 0) {
-        err << "nebula-guard: no road named '" << options.road << "'; the battle has " << known
-            << "\n";
-        return 2;
+        err << "nebula-guard: no road named '" << name << "'; the battle has " << known << "\n";
     }
+    return roadIndex;
+}
+
+int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
+                      std::ostream& out, std::ostream& err) {
+    const int roadIndex = FindBattleRoad(options.road, err);
+    if (roadIndex < 0) return kExitBadCommandLine;
+    const auto road =
+        engine::Assets::Load<RoadData>(BattleSceneRoads()[static_cast<size_t>(roadIndex)]);
     BattleScript script;
     try {
         script = ParseBattleScript(options.script);
-        CheckBattleScript(script,
-                          *engine::Assets::Load<RoadData>(roads[static_cast<size_t>(roadIndex)]));
+        CheckBattleScript(script, *road);
     } catch (const engine::AssetError& error) {
         err << "nebula-guard: " << error.what() << "\n";
-        return 2;
+        return kExitBadCommandLine;
     }
     RegisterBattleScene(world, roadIndex);
     BattleScriptRunner runner(world, std::move(script));
@@ -307,7 +319,7 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
         return !cutShort;
     });
     out << summary.Line() << std::endl;
-    return cutShort ? 0 : summary.ExitCode();
+    return cutShort ? kExitDone : summary.ExitCode();
 }
 
 }  // namespace app

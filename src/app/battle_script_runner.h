@@ -32,8 +32,8 @@ struct BattleSummary {
 
     // "result=won waves=10/10 lives=14/20 killed=187 resources=[412]"
     std::string Line() const;
-    // 0 when the battle ended, 1 when the time limit came first.
-    int ExitCode() const { return result == Result::Unfinished ? 1 : 0; }
+    // kExitDone when the battle ended, kExitUnfinished when the time limit came first.
+    int ExitCode() const;
 };
 
 // Plays a battle script in the battle scene: loads the scene, steps frames as fast as the caller
@@ -71,9 +71,17 @@ class BattleScriptRunner {
     int refused_ = 0;
 };
 
+// How the battle of the active scene stands (the battle state holder must exist).
+BattleSummary SummariseBattle();
+
+// The index in the battle scene's road list of the road `name` (its file name or its own
+// name); -1, with one line on `err` listing the roads there are, when there is none.
+int FindBattleRoad(const std::string& name, std::ostream& err);
+
 // The scripted battle of the command line: reads and checks the script and the road before the
-// battle starts (a problem is one line on `err` and exit code 2), plays it through `host` and
-// prints the summary line on `out`. The world has its scenes registered and its design data
+// battle starts (an unknown road or a bad script is one line on `err` and kExitBadCommandLine;
+// a damaged road file is design data and goes up as its AssetError), plays it through `host`
+// and prints the summary line on `out`. The world has its scenes registered and its design data
 // loaded.
 int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options& options,
                       std::ostream& out, std::ostream& err);

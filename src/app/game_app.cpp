@@ -1,13 +1,13 @@
 #include "app/game_app.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"
+#include "app/exit_code.h"
+#include "app/input_run.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -19,16 +19,18 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
-#include "engine/input/input_script.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_system.h"
+#include "engine/services/json_util.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/skin.h"
 #include "engine/ui/ui_components.h"
 #include "engine/ui/ui_system.h"
+#include "hangar/hangar_scenes.h"
+#include "menu/menu_scene.h"
 
 namespace app {
 
@@ -43,6 +45,8 @@ void RegisterEngineComponents() {
     engine::RegisterAnimationComponents(registry);
     engine::RegisterRenderComponents(registry);
     engine::ui::RegisterUIComponents(registry);
+    RegisterMenuComponents(registry);
+    RegisterHangarComponents(registry);
 }
 
 // Design data is read and checked before anything touches the save folder, so a malformed
@@ -69,33 +73,52 @@ void RegisterScenes(engine::World& world) {
     world.RegisterScene(kDemoScene, [](engine::World& w) { BuildDemoScene(w); });
     RegisterDataScenes(world);
     RegisterBattleScene(world);
-    RegisterMenuSceneShell(world);
+    RegisterMenuScene(world);
 }
 
-// The game starts at the boot scene, which loads the profile and moves on to the menu. Until
-// the menu screens exist, a window opens on a battle instead, so there is something to play.
+// The game starts at the boot scene, which loads the profile and moves on to the menu.
 std::string FirstScene(const Options& options) {
-    if (!options.scene.empty()) return options.scene;
-    return options.headless ? kBootScene : kBattleSceneName;
-}
-
-std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& file, std::string& why) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        why = "cannot read the input script '" + file + "'";
-        return nullptr;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    try {
-        return std::make_unique<engine::InputScript>(engine::InputScript::FromJsonText(text.str()));
-    } catch (const std::exception& error) {
-        why = file + ": " + error.what();
-        return nullptr;
-    }
+    return options.scene.empty() ? std::string(kBootScene) : options.scene;
 }
 
 }  // namespace
+
+GameSession::GameSession(const Options& options)
+    : options_(options),
+      // A scripted battle ends by itself; a frame count only cuts it short.
+      frames_(options.frames.value_or(
+          options.headless && options.script.empty() ? kDefaultHeadlessFrames : 0)) {
+    RegisterEngineComponents();
+    sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
+                              : engine::SoundPlayer::CreateWithDevice();
+    engine::SoundPlayer::Install(sound_.get());
+    // Components must be known before the scenes register theirs and templates load.
+    world_ = std::make_unique<engine::World>();
+    RegisterScenes(*world_);
+    LoadDesignData();
+    StartServices(options);
+}
+
+GameSession::~GameSession() {
+    host_.reset();
+    world_.reset();
+}
+
+bool GameSession::Open() {
+    engine::HostOptions host;
+    host.headless = options_.headless;
+    if (!options_.screenshot.empty()) {
+        host.screenshotPath = options_.screenshot;
+        host.screenshotFrame = frames_ > 0 ? static_cast<uint64_t>(frames_) : 1;
+    }
+    host_ = std::make_unique<engine::AppHost>(*world_, std::move(host));
+    if (!host_->Open()) return false;
+    // After the host's input system, so widgets see this frame's input.
+    engine::ui::UISystem::Install(*world_);
+    engine::TweenSystem::Install(*world_);
+    world_->AddSystem(std::make_unique<engine::SoundFrameSystem>());
+    return true;
+}
 
 int RunGame(const Options& options) {
     // The console is for warnings, errors and what a command exists to print; the rest of the
@@ -104,62 +127,37 @@ int RunGame(const Options& options) {
                                                  : engine::LogLevel::Warning);
     engine::Log::KeepLinesUntilFile(true);
     try {
-        RegisterEngineComponents();
-        // The world goes before the sound player: its sources stop their sounds as they go.
-        std::unique_ptr<engine::SoundPlayer> sound = options.headless
-                                                         ? engine::SoundPlayer::CreateSilent()
-                                                         : engine::SoundPlayer::CreateWithDevice();
-        engine::SoundPlayer::Install(sound.get());
-        // Components must be known before the scenes register theirs and templates load.
-        engine::World world;
-        RegisterScenes(world);
-        LoadDesignData();
-        StartServices(options);
+        GameSession session(options);
+        engine::World& world = session.World();
 
         const bool scripted = !options.script.empty();
+        const bool played = !options.input.empty();
         std::string first = scripted ? std::string(kBattleSceneName) : FirstScene(options);
-        if (!world.HasScene(first)) {
+        if (!played && !world.HasScene(first)) {
             std::cerr << "nebula-guard: no scene named '" << first << "'\n";
-            return 2;
+            return kExitBadCommandLine;
         }
 
-        engine::HostOptions host;
-        host.headless = options.headless;
-        if (!options.input.empty()) {
-            std::string why;
-            host.script = ReadInputScript(options.input, why);
-            if (!host.script) {
-                std::cerr << "nebula-guard: " << why << "\n";
-                return 2;
-            }
-        }
-        // A scripted battle ends by itself; a frame count only cuts it short.
-        const int frames =
-            options.frames.value_or(options.headless && !scripted ? kDefaultHeadlessFrames : 0);
-        if (!options.screenshot.empty()) {
-            host.screenshotPath = options.screenshot;
-            host.screenshotFrame = frames > 0 ? static_cast<uint64_t>(frames) : 1;
-        }
-        engine::AppHost appHost(world, std::move(host));
-        if (!appHost.Open()) return 1;
-        // After the host's input system, so widgets see this frame's input.
-        engine::ui::UISystem::Install(world);
-        engine::TweenSystem::Install(world);
-        world.AddSystem(std::make_unique<engine::SoundFrameSystem>());
+        if (!session.Open()) return kExitCannotRun;
+        engine::AppHost& appHost = session.Host();
+        const int frames = session.Frames();
 
-        if (scripted) {
-            int code = RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
-            if (code != 2 && !options.screenshot.empty() && !appHost.ScreenshotWritten()) {
+        if (scripted || played) {
+            int code = scripted ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
+                                : RunInputScript(world, appHost, options, std::cout, std::cerr);
+            if (scripted && code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten() && !options.frames) {
                 // No frame count: the picture is of the frame after the battle stopped.
                 appHost.Rendering().RequestScreenshot(options.screenshot);
                 appHost.RunFrame();
-                if (!appHost.ScreenshotWritten()) {
-                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
-                              << "' could not be written\n";
-                    code = 1;
-                }
             }
             world.Quit();
+            if (code != kExitBadCommandLine && !options.screenshot.empty() &&
+                !appHost.ScreenshotWritten()) {
+                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                          << "' could not be written\n";
+                code = kExitCannotRun;
+            }
             return code;
         }
         world.LoadScene(first);
@@ -170,12 +168,17 @@ int RunGame(const Options& options) {
         if (!options.screenshot.empty() && !appHost.ScreenshotWritten()) {
             std::cerr << "nebula-guard: the screenshot '" << options.screenshot
                       << "' could not be written\n";
-            return 1;
+            return kExitCannotRun;
         }
-        return 0;
+        return kExitDone;
+    } catch (const engine::AssetError& error) {
+        // Design data is read before the battle and its scripts; every complaint about it
+        // names the file and the field.
+        std::cerr << "nebula-guard: " << error.what() << "\n";
+        return kExitBadDesignData;
     } catch (const std::exception& error) {
         std::cerr << "nebula-guard: " << error.what() << "\n";
-        return 1;
+        return kExitCannotRun;
     }
 }
 

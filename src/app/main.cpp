@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_code.h"
 #include "app/game_app.h"
 #include "app/options.h"
 
@@ -10,11 +11,11 @@ int main(int argc, char** argv) {
     app::ParseResult parsed = app::ParseOptions(arguments);
     if (!parsed.error.empty()) {
         std::cerr << "nebula-guard: " << parsed.error << "\n";
-        return 2;
+        return app::kExitBadCommandLine;
     }
     if (parsed.options.help) {
         std::cout << app::UsageText();
-        return 0;
+        return app::kExitDone;
     }
     return app::RunGame(parsed.options);
 }

@@ -14,6 +14,22 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc() && rest == end && !text.empty();
 }
 
+// A played input script: headless, with a battle road or a scene to start in (or the boot),
+// and a frame to draw when a screenshot is asked for.
+ParseResult CheckInputRun(ParseResult result) {
+    const Options& options = result.options;
+    if (!options.headless) {
+        result.error = "--input needs --headless";
+    } else if (!options.script.empty()) {
+        result.error = "--input does not go with --script";
+    } else if (!options.road.empty() && !options.scene.empty()) {
+        result.error = "--scene does not go with --road (the battle scene is used)";
+    } else if (!options.screenshot.empty() && !options.frames) {
+        result.error = "--screenshot with --input needs --frames (the frame to draw)";
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -25,17 +41,26 @@ std::string UsageText() {
            "  --screenshot FILE  write a PNG of the last frame (use with --frames; with --script\n"
            "                     the battle is played to frame N and that frame is written)\n"
            "  --scene NAME       start in the scene NAME (Boot, Demo, GameMain, MenuScene)\n"
-           "  --road NAME        with --script: fight the battle on the road NAME (its name or\n"
-           "                     file name, e.g. road_01)\n"
+           "  --road NAME        with --script or --input: fight the battle on the road NAME\n"
+           "                     (its name or file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
-           "                     as the machine goes and print one summary line\n"
-           "                     (exit 0 battle over, 1 time limit first, 2 bad script);\n"
-           "                     with --frames N it stops after frame N\n"
-           "  --input FILE       with --headless: feed the pointer, key and wheel events of the\n"
-           "                     input script FILE (JSON, by frame)\n"
+           "                     as the machine goes and print one summary line (--frames N:\n"
+           "                     stop after frame N)\n"
+           "  --input FILE       with --headless: play the input script FILE (pointer, touch and\n"
+           "                     key events by frame) from where --road, --scene or the boot\n"
+           "                     starts, until it is played and any battle is over (--frames N:\n"
+           "                     at most N frames), and print one summary line\n"
            "  --verbose          also print the informational log lines (always in the log\n"
            "                     file of the data folder)\n"
-           "  --help             show this text\n";
+           "  --help             show this text\n"
+           "Exit codes:\n"
+           "  0  the run went to its end (a scripted battle: it was won or lost)\n"
+           "  1  a scripted battle reached its time limit (an input script its frame\n"
+           "     limit) first\n"
+           "  2  a bad command line: an unknown option or value, no such scene or road,\n"
+           "     a bad battle or input script (one line names the file and the field)\n"
+           "  3  a damaged or missing design-data file (one line names the file and field)\n"
+           "  4  the game could not run (no display, the screenshot not written, ...)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& arguments) {
@@ -98,6 +123,7 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + argument + "' (see --help)");
         }
     }
+    if (!options.input.empty()) return CheckInputRun(result);
     if (options.road.empty() != options.script.empty()) {
         return fail("--road and --script go together");
     }
@@ -106,9 +132,6 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
     }
     if (!options.script.empty() && !options.scene.empty()) {
         return fail("--scene does not go with --script (the battle scene is used)");
-    }
-    if (!options.input.empty() && !options.headless) {
-        return fail("--input needs --headless (a window takes its input from the player)");
     }
     return result;
 }

@@ -19,7 +19,7 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
-    // Pointer, key and wheel events of a headless run, by frame (JSON, see InputScript).
+    // An input script played headless from where --road, --scene or the boot starts.
     std::string input;
     bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;

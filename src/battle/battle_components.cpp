@@ -21,8 +21,20 @@
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
+#include "battle/look/battle_backdrop.h"
+#include "battle/look/battle_look.h"
+#include "battle/look/road_look.h"
+#include "battle/look/shot_look.h"
+#include "battle/look/unit_look.h"
+#include "battle/ui/check_ui_booster.h"
+#include "battle/ui/chest_reward_item.h"
 #include "battle/ui/ui.h"
+#include "battle/ui/ui_ability_button.h"
+#include "battle/ui/ui_build_button.h"
 #include "battle/ui/ui_construct_overlay_item.h"
+#include "battle/ui/ui_control.h"
+#include "battle/ui/ui_dnd_status_overlay.h"
+#include "battle/ui/ui_game_over_screen.h"
 #include "battle/ui/ui_hp_overlay_item.h"
 #include "battle/ui/ui_hud.h"
 #include "battle/ui/ui_hud_button.h"
@@ -30,11 +42,12 @@
 #include "battle/ui/ui_message.h"
 #include "battle/ui/ui_overlay_construct.h"
 #include "battle/ui/ui_overlay_hp.h"
-#include "battle/ui/ui_overlay_settings.h"
 #include "battle/ui/ui_overlay_text.h"
 #include "battle/ui/ui_pause_screen.h"
 #include "battle/ui/ui_perk_screen.h"
 #include "battle/ui/ui_screen.h"
+#include "battle/ui/ui_tooltip.h"
+#include "battle/ui/ui_tower_select.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_components.h"
@@ -52,6 +65,14 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UnitCreep>("UnitCreep");
     registry.Register<CreepSpriteAnimation>("CreepSpriteAnimation");
     registry.Register<ShootObject>("ShootObject");
+    // The battle's look: backdrop, road, units, shots and their effects.
+    registry.Register<BattleBackdrop>("BattleBackdrop");
+    registry.Register<BattleLook>("BattleLook");
+    registry.Register<UnitLook>("UnitLook");
+    registry.Register<ShotLook>("ShotLook");
+    registry.Register<PlatformLook>("PlatformLook");
+    registry.Register<PathLaneLook>("PathLaneLook");
+    registry.Register<ObstacleLook>("ObstacleLook");
     // Unit, shot and effect templates carry drawables and animators.
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimationComponents(registry);
@@ -64,8 +85,17 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIScreen>("UIScreen");
     // The battle canvas and its widgets.
     engine::ui::RegisterUIComponents(registry);
+    // The input controller with the interface settings, and the panels it opens.
+    registry.Register<UIControl>("UIControl");
+    registry.Register<UIBuildButton>("UIBuildButton");
+    registry.Register<UITooltip>("UITooltip");
+    registry.Register<UIDnDStatusOverlay>("UIDnDStatusOverlay");
+    registry.Register<UIAbilityButton>("UIAbilityButton");
+    registry.Register<UITowerSelect>("UITowerSelect");
+    registry.Register<TowerInfoAbility>("TowerInfoAbility");
+    registry.Register<UIGameOverScreen>("UIGameOverScreen");
+    registry.Register<ChestRewardItem>("ChestRewardItem");
     // Bars and floating texts over the battle's units.
-    registry.Register<UIOverlaySettings>("UIOverlaySettings");
     registry.Register<UIOverlayHP>("UIOverlayHP");
     registry.Register<UIHPOverlayItem>("UIHPOverlayItem");
     registry.Register<UIOverlayConstruct>("UIOverlayConstruct");
@@ -74,6 +104,7 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UITextOverlayItem>("UITextOverlayItem");
     registry.Register<UIPerkScreen>("UIPerkScreen");
     registry.Register<UIPauseScreen>("UIPauseScreen");
+    registry.Register<CheckUiBooster>("CheckUiBooster");
     // The top bars and the message stack.
     registry.Register<UIHUDButton>("UIHUDButton");
     registry.Register<UIHUD>("UIHUD");

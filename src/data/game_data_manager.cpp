@@ -1,5 +1,6 @@
 #include "data/game_data_manager.h"
 
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -129,8 +130,12 @@ void GameDataManager::SaveGame() {
 void GameDataManager::LoadGame() {
     userData = _myUserData.LoadUserData();
     if (CompleteCampaignRecords(userData)) {
+        // The stored text is replaced by the completed profile; what it was stays readable.
+        const std::string kept = SavedRecordStore::KeepCopy(KeySave::UserData);
         engine::Log::Warning(
-            "the saved profile lacked campaign records; the missing ones were added");
+            "the saved profile lacked campaign records; the missing ones were added (the text "
+            "it had is kept under \"" +
+            kept + "\")");
         SaveGame();
     }
 }
@@ -173,16 +178,74 @@ int GameDataManager::GetStarCompleteByLv(const SaveLevelData& levelData) const {
     return _myUserData.GetStarCompleteByLv(levelData);
 }
 
+namespace {
+
+// Whether the campaign reached the chapter after `chapter`: its last level was won once.
+bool ChapterCleared(const SaveChapterData& chapter) {
+    if (chapter.LevelDatas.size() < static_cast<size_t>(kLevelsPerChapter)) return false;
+    const SaveLevelData& last = chapter.LevelDatas[kLevelsPerChapter - 1];
+    const bool starred = std::find(last.ListStarCollected.begin(), last.ListStarCollected.end(),
+                                   true) != last.ListStarCollected.end();
+    return last.IsFirstWin || last.LvDifficulty > 0 || starred;
+}
+
+bool AnyChapterSelected(const std::vector<SaveChapterData>& chapters) {
+    return std::any_of(chapters.begin(), chapters.end(),
+                       [](const SaveChapterData& chapter) { return chapter.isChapSelected; });
+}
+
+bool AnyLevelLastPlayed(const std::vector<SaveChapterData>& chapters) {
+    for (const SaveChapterData& chapter : chapters) {
+        for (const SaveLevelData& level : chapter.LevelDatas) {
+            if (level.isLastPlay) return true;
+        }
+    }
+    return false;
+}
+
+// The selected chapter, or its levels, were among the records made anew: the chapter and level the
+// profile plays next are selected again when they are open, else the first level of the campaign,
+// as a first run has it. So a profile that lost its campaign (a stored "{}", a missing or null
+// list, a null chapter) always has a battle to play.
+void SelectWhereThePlayerIs(UserData& profile) {
+    auto& chapters = profile.AllChapRewardData;
+    auto open = [&chapters](int c, int l) {
+        return c >= 0 && c < static_cast<int>(chapters.size()) && l >= 0 &&
+               l < static_cast<int>(chapters[static_cast<size_t>(c)].LevelDatas.size()) &&
+               !chapters[static_cast<size_t>(c)].LevelDatas[static_cast<size_t>(l)].isLocked;
+    };
+    int c = profile.currentSelectChapter;
+    if (!open(c, 0)) c = 0;
+    int l = c == profile.currentSelectChapter ? profile.currentSelectLevel : 0;
+    if (!open(c, l)) l = 0;
+    for (SaveChapterData& other : chapters) other.isChapSelected = false;
+    SaveChapterData& chapter = chapters[static_cast<size_t>(c)];
+    SaveLevelData& level = chapter.LevelDatas[static_cast<size_t>(l)];
+    level.isLocked = false;  // chapter 0's first level is open in every profile
+    chapter.isChapSelected = true;
+    level.isSelected = true;
+    if (!AnyLevelLastPlayed(chapters)) level.isLastPlay = true;
+    profile.currentSelectChapter = c;
+    profile.currentSelectLevel = l;
+}
+
+}  // namespace
+
 bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
     bool changed = false;
     auto& chapters = profile.AllChapRewardData;
-    while (chapters.size() < static_cast<size_t>(kCampaignChapters)) {
-        chapters.push_back(MyUserData::NewChapter(static_cast<int>(chapters.size())));
+    // Chapters whose level records are made here, so their first level opens as the campaign
+    // would have opened it.
+    std::vector<size_t> remade;
+    for (size_t c = chapters.size(); c < static_cast<size_t>(kCampaignChapters); ++c) {
+        chapters.push_back(MyUserData::NewChapter(static_cast<int>(c)));
+        remade.push_back(c);
         changed = true;
     }
     for (size_t c = 0; c < chapters.size(); ++c) {
         SaveChapterData& chapter = chapters[c];
         changed |= PadTo(chapter.ListChestCollected, kChestsPerChapter);
+        if (chapter.LevelDatas.empty()) remade.push_back(c);
         while (chapter.LevelDatas.size() < static_cast<size_t>(kLevelsPerChapter)) {
             chapter.LevelDatas.push_back(MyUserData::NewLevel(
                 static_cast<int>(c), static_cast<int>(chapter.LevelDatas.size())));
@@ -192,6 +255,17 @@ bool GameDataManager::CompleteCampaignRecords(UserData& profile) {
             changed |= PadTo(level.ListStarCollected, kStarsPerLevel);
         }
     }
+    // In order, so a remade chapter opens only after the one before it was cleared.
+    std::sort(remade.begin(), remade.end());
+    for (const size_t c : remade) {
+        chapters[c].LevelDatas.front().isLocked = !(c == 0 || ChapterCleared(chapters[c - 1]));
+    }
+    const bool selectionLost =
+        !remade.empty() && (!AnyChapterSelected(chapters) ||
+                            std::any_of(remade.begin(), remade.end(), [&chapters](size_t c) {
+                                return chapters[c].isChapSelected;
+                            }));
+    if (selectionLost) SelectWhereThePlayerIs(profile);
     return changed;
 }
 
@@ -433,7 +507,8 @@ void GameDataManager::CheckChain() {
 
 void GameDataManager::AddPlayPerDay() {
     const engine::DateTime now = engine::Services::Clock().Now();
-    if (UsageTracking::IsAnotherPlayDay(_userTrackingData.CurrentDateTime, now)) {
+    if (UsageTracking::IsAnotherPlayDay(_userTrackingData.CurrentDateTime, now,
+                                        engine::Services::Clock())) {
         _userTrackingData.CurrentDateTime = now;
         _userTrackingData.PlayTimePerday = 0;
         SaveTrackingData();

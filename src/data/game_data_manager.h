@@ -78,7 +78,10 @@ class GameDataManager : public engine::Component {
 
     // Gives a profile of an older or damaged shape the campaign records the game indexes (60
     // chapters of 10 levels, three star and chest entries each), without touching what it has.
-    // True when something was added.
+    // Records made anew open as the campaign would have opened them (a chapter's first level
+    // once the chapter before is cleared; chapter 0's always), and when the selection was lost
+    // with them the level the profile plays next is selected again (else the first level), so
+    // the player can always play. True when something was added.
     static bool CompleteCampaignRecords(UserData& profile);
 
   protected:

@@ -103,10 +103,6 @@ std::shared_ptr<const json> SaveJsonReader::Parse(std::string_view text) {
     }
 }
 
-int SaveJsonReader::LocalOffsetMinutes() {
-    return engine::Services::Clock().Now().OffsetMinutes();
-}
-
 void SaveJsonReader::Fail(const SaveJsonNode& node, const char* expected) const {
     std::string path;
     for (const PathPart& part : path_) {
@@ -156,7 +152,7 @@ void SaveJsonReader::ReadValue(const SaveJsonNode& node, engine::DateTime& out) 
     out = *parsed;
     if (parsed->Kind() != engine::DateTimeKind::Local) return;
     try {
-        out = parsed->ToOffset(localOffsetMinutes_);
+        out = engine::Services::Clock().ToLocal(*parsed);
     } catch (const std::out_of_range&) {
         // Moving the first or last day of the calendar to another zone can leave the calendar;
         // the instant is then kept in the zone it was written in.

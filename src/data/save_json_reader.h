@@ -51,16 +51,20 @@ class SaveJsonNode {
 // Reads the stored text of a saved record. Every record, top-level or nested, starts from its
 // defaults; each key sets the field of the same name, keys that match no field are ignored and
 // fields without a key keep their defaults. A null list or string leaves the field without a
-// value (a nullable list empty, any other list or string empty), a null record keeps its
-// defaults. A date-time written with an offset comes back as a local date-time of the device's
-// current zone. Anything else that does not fit its field throws SaveFormatError.
+// value (a nullable list empty, any other list or string empty), a null record inside another
+// keeps its defaults; the stored text itself must be an object. A date-time written with an
+// offset comes back as a local date-time of the device's zone, with the offset that zone has
+// at that date (a summer date read in winter keeps its summer offset and its wall time).
+// Anything else that does not fit its field throws SaveFormatError.
 class SaveJsonReader {
   public:
     template <SavedRecord Record>
     static Record Read(std::string_view text) {
         const std::shared_ptr<const nlohmann::json> document = Parse(text);
         Record record;
-        SaveJsonReader reader(SaveJsonNode(document.get()), LocalOffsetMinutes());
+        SaveJsonReader reader(SaveJsonNode(document.get()));
+        // A stored null is no record at all; inside a record it only means "the defaults".
+        if (!reader.current_.IsObject()) reader.Fail(reader.current_, "an object");
         reader.ReadValue(reader.current_, record);
         return record;
     }
@@ -81,11 +85,9 @@ class SaveJsonReader {
         std::size_t index;
     };
 
-    SaveJsonReader(SaveJsonNode root, int localOffsetMinutes)
-        : current_(root), localOffsetMinutes_(localOffsetMinutes) {}
+    explicit SaveJsonReader(SaveJsonNode root) : current_(root) {}
 
     static std::shared_ptr<const nlohmann::json> Parse(std::string_view text);
-    static int LocalOffsetMinutes();
 
     [[noreturn]] void Fail(const SaveJsonNode& node, const char* expected) const;
 
@@ -142,6 +144,5 @@ class SaveJsonReader {
     }
 
     SaveJsonNode current_;
-    int localOffsetMinutes_;
     std::vector<PathPart> path_;
 };

@@ -32,19 +32,44 @@ bool SavedRecordStore::ReadText(std::string_view key, std::string& out) {
         out = std::move(*text);
     } else if (std::optional<std::string> record = store.ReadRecordText(key)) {
         out = std::move(*record);
+    } else if (std::optional<std::string> bytes = store.ReadStoredBytes(key)) {
+        engine::Log::Warning("The saved \"" + std::string(key) +
+                             "\" is marked as a value of another type than text; its bytes are "
+                             "read as the text.");
+        out = std::move(*bytes);
     } else {
-        out.clear();
+        return false;
     }
     return true;
+}
+
+std::string SavedRecordStore::FreeAsideKey(std::string_view key) {
+    const engine::SaveStore& store = engine::Services::Store();
+    std::string base(key);
+    base += ".damaged-";
+    base += TimeStamp(engine::Services::Clock().Now());
+    std::string asideKey = base;
+    for (int copy = 2; store.Has(asideKey); ++copy) {
+        asideKey = base;
+        asideKey += "-";
+        asideKey += std::to_string(copy);
+    }
+    return asideKey;
+}
+
+std::string SavedRecordStore::KeepCopy(std::string_view key) {
+    engine::SaveStore& store = engine::Services::Store();
+    const std::optional<std::string> bytes = store.ReadStoredBytes(key);
+    if (!bytes) return {};
+    const std::string asideKey = FreeAsideKey(key);
+    store.PutString(asideKey, *bytes);
+    return asideKey;
 }
 
 std::string SavedRecordStore::SetAside(std::string_view key, std::string_view text,
                                        std::string_view problem) {
     engine::SaveStore& store = engine::Services::Store();
-    const std::string base =
-        std::string(key) + ".damaged-" + TimeStamp(engine::Services::Clock().Now());
-    std::string asideKey = base;
-    for (int copy = 2; store.Has(asideKey); ++copy) asideKey = base + "-" + std::to_string(copy);
+    const std::string asideKey = FreeAsideKey(key);
     store.PutString(asideKey, text);
     engine::Log::Error("The saved \"" + std::string(key) + "\" could not be read (" +
                        std::string(problem) + "); its text was kept under \"" + asideKey +

@@ -44,9 +44,15 @@ class SavedRecordStore {
     // caller to replace.
     static std::string SetAside(std::string_view key, std::string_view text,
                                 std::string_view problem);
+    // Copies the stored bytes of `key` as they are to a fresh key next to it and returns that
+    // key (empty when `key` is absent), for a record about to be rewritten in a repaired form.
+    static std::string KeepCopy(std::string_view key);
 
   private:
-    // False when the key is absent. A value of another kind than text is handed back as the
-    // best text the store can give for it, so that it fails to parse and is set aside too.
+    // "UserData.damaged-20250114-093000", or with "-2", "-3", ... when that key is taken.
+    static std::string FreeAsideKey(std::string_view key);
+    // False when the key is absent. A value marked as another type than text (a damaged row)
+    // is handed back as its stored bytes: they load when they still hold the record, and
+    // otherwise fail to parse and are set aside as they were, never as an empty text.
     static bool ReadText(std::string_view key, std::string& out);
 };

@@ -117,7 +117,9 @@ TrackingOutcome UsageTracking::Count(UserTrackingData& data, TrackingEnum kind, 
             const int n = AddCount(data.OpenChestTime, value);
             out.goal = EGoalType::OpenChestTime;
             reports.push_back(WithCount("open_lv_chest", "open_", n, "_time"));
-            if (IsOneOf(n, {1, 3})) reports.push_back(Named(std::string("x").append(std::to_string(n)).append("_chest")));
+            if (IsOneOf(n, {1, 3}))
+                reports.push_back(
+                    Named(std::string("x").append(std::to_string(n)).append("_chest")));
             break;
         }
         case TrackingEnum::AddFriendTime: {
@@ -235,17 +237,19 @@ std::optional<std::string> UsageTracking::ReachPlayTime(UserTrackingData& data, 
     return "play" + std::to_string(bucket) + "m";
 }
 
-bool UsageTracking::IsAnotherPlayDay(const engine::DateTime& last, const engine::DateTime& now) {
-    // Both are seen in the zone of `now`, so a date stored under another offset (a trip, a
-    // daylight-saving change) is still compared as the same instant.
-    engine::DateTime lastHere = last;
-    if (last.Kind() != engine::DateTimeKind::Unspecified) {
-        try {
-            lastHere = last.ToOffset(now.OffsetMinutes());
-        } catch (const std::out_of_range&) {
-            return true;
-        }
+bool UsageTracking::IsAnotherPlayDay(const engine::DateTime& last, const engine::DateTime& now,
+                                     const engine::WallClock& zone) {
+    // A date stored under another offset (a trip, a summer-time change) is seen as the zone's
+    // wall clock showed its instant, the offset of its own date and not today's.
+    const auto wallDate = [&zone](const engine::DateTime& value) {
+        return value.Kind() == engine::DateTimeKind::Unspecified ? value : zone.ToLocal(value);
+    };
+    try {
+        const engine::DateTime lastHere = wallDate(last);
+        const engine::DateTime nowHere = wallDate(now);
+        return lastHere.Year() != nowHere.Year() || lastHere.Month() != nowHere.Month() ||
+               lastHere.Day() != nowHere.Day();
+    } catch (const std::out_of_range&) {
+        return true;
     }
-    return lastHere.Year() != now.Year() || lastHere.Month() != now.Month() ||
-           lastHere.Day() != now.Day();
 }

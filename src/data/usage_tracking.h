@@ -8,6 +8,7 @@
 #include "data/game_enums.h"
 #include "data/tracking_enum.h"
 #include "data/user_tracking_data.h"
+#include "engine/services/clock.h"
 #include "engine/services/date_time.h"
 
 // One analytics report: an event whose single text parameter is named like the event.
@@ -41,7 +42,10 @@ class UsageTracking {
     // milestone event ("play20m", ...); otherwise nothing.
     static std::optional<std::string> ReachPlayTime(UserTrackingData& data, int bucket);
 
-    // A play day is a calendar date in the device's zone: true when `now` falls on another date
-    // than `last` (also in another month or year with the same day number).
-    static bool IsAnotherPlayDay(const engine::DateTime& last, const engine::DateTime& now);
+    // A play day is a calendar date in the device's zone `zone`: true when `now` falls on
+    // another date than `last` (also in another month or year with the same day number). Each
+    // is seen with the offset the zone had at its own instant, so the night of a summer-time
+    // change still has one date before midnight and one after.
+    static bool IsAnotherPlayDay(const engine::DateTime& last, const engine::DateTime& now,
+                                 const engine::WallClock& zone);
 };

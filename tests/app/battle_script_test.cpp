@@ -83,10 +83,20 @@ const std::vector<BadScript>& BadScripts() {
     static const std::vector<BadScript> cases = {
         {"NotJson", "{\"timeLimit\": 60,", "fight.json: not JSON: "},
         {"NoTimeLimit", R"({"actions": []})", "fight.json: field 'timeLimit': missing"},
+        // A number beyond the double range is the JSON library's range error, not a parse
+        // error; it is still one line naming the file.
+        {"NumberBeyondDouble", R"({"timeLimit": 1e400, "actions": []})", "fight.json: not JSON: "},
         {"ZeroTimeLimit", R"({"timeLimit": 0, "actions": []})",
-         "fight.json: field 'timeLimit': expected a time above 0"},
+         "fight.json: field 'timeLimit': expected a time above 0 and at most 86400"},
+        {"EndlessTimeLimit", R"({"timeLimit": 1e30, "actions": []})",
+         "fight.json: field 'timeLimit': expected a time above 0 and at most 86400"},
         {"TimeScaleTooHigh", R"({"timeLimit": 9, "timeScale": 500, "actions": []})",
-         "fight.json: field 'timeScale': expected a number above 0 and at most 100"},
+         "fight.json: field 'timeScale': expected a number from 1 to 100"},
+        // Below 1 the battle only slows down; a tiny scale would never end.
+        {"TimeScaleBelowOne", R"({"timeLimit": 9, "timeScale": 0.5, "actions": []})",
+         "fight.json: field 'timeScale': expected a number from 1 to 100"},
+        {"TimeScaleTiny", R"({"timeLimit": 9, "timeScale": 1e-30, "actions": []})",
+         "fight.json: field 'timeScale': expected a number from 1 to 100"},
         {"UnknownTopField", R"({"timeLimit": 9, "speed": 2, "actions": []})",
          "fight.json: field 'speed': unknown field"},
         {"UnknownAction", Actions(R"({"at": 0, "jump": true})"),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/exit_code.h"
 #include "app/game_app.h"
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
@@ -73,7 +74,7 @@ TEST_F(GameAppTest, AScriptedBattleIsPicturedAtAChosenFrame) {
 }
 
 TEST_F(GameAppTest, AnUnknownSceneIsAnError) {
-    EXPECT_EQ(Run(1, "Nowhere"), 2);
+    EXPECT_EQ(Run(1, "Nowhere"), kExitBadCommandLine);
 }
 
 // The console carries warnings and errors only; the log file has every line from the first,
@@ -114,10 +115,101 @@ TEST_F(GameAppTest, AMalformedDesignFileStopsTheStartBeforeAnythingIsSaved) {
     std::string errors = ::testing::internal::GetCapturedStderr();
     std::filesystem::remove_all(content);
 
-    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, kExitBadDesignData);
     EXPECT_NE(errors.find("nebula-guard: DB/RscDB.json: field 'rscList"), std::string::npos)
         << errors;
     EXPECT_FALSE(std::filesystem::exists(dataDir / "save.db"));
+}
+
+}  // namespace
+}  // namespace app
+
+#include <iterator>
+#include <vector>
+
+#include "engine/services/folder_lock.h"
+
+namespace app {
+namespace {
+
+std::string FileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DamagedContent {
+    const char* what;
+    const char* file;  // in the content folder
+    const char* from;  // replaced once
+    const char* to;
+    const char* error;  // the stop line starts with this
+};
+
+// Every stop for damaged design data has one exit code and one line that names the damaged
+// file and its field, however far inside the file the damage is.
+TEST_F(GameAppTest, DamagedDesignDataStopsWithCodeThreeNamingTheFile) {
+    const DamagedContent cases[] = {
+        {"number beyond double", "DB/RscDB.json", "true", "1e400", "nebula-guard: DB/RscDB.json: "},
+        {"far platform", "roads/road_01.json", R"("position": [0, 0, 0], "yaw": 0, "cells")",
+         R"("position": [0, 0, 1e6], "yaw": 0, "cells")",
+         "nebula-guard: roads/road_01.json: field 'platforms[0].position[2]': expected a "
+         "coordinate"},
+        {"endless cells", "roads/road_01.json", R"("cells": [5, 7])", R"("cells": [3, 7000000])",
+         "nebula-guard: roads/road_01.json: field 'platforms[0].cells': expected 1 to 256"},
+        {"number beyond double in a road", "roads/road_01.json", R"("cells": [5, 7])",
+         R"("cells": [5, 1e400])", "nebula-guard: roads/road_01.json: "},
+    };
+    for (const DamagedContent& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::StaticState::ResetAll();
+        const std::filesystem::path content = dataDir.string() + "_content";
+        std::filesystem::remove_all(content);
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::copy(engine::Assets::ContentDir(), content,
+                              std::filesystem::copy_options::recursive);
+        std::string text = FileText(content / c.file);
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string(c.from).size(), c.to);
+        std::ofstream(content / c.file, std::ios::trunc) << text;
+        engine::Assets::SetContentDir(content);
+
+        ::testing::internal::CaptureStderr();
+        const int code = Run(10, "GameMain");
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        engine::Assets::SetContentDir({});
+        std::filesystem::remove_all(content);
+
+        EXPECT_EQ(code, kExitBadDesignData);
+        const size_t line = errors.find("nebula-guard: ");
+        ASSERT_NE(line, std::string::npos) << errors;
+        EXPECT_EQ(errors.compare(line, std::string(c.error).size(), c.error), 0) << errors;
+        EXPECT_EQ(errors.find("nebula-guard: ", line + 1), std::string::npos) << errors;
+    }
+}
+
+// Two copies on one data folder: the second says so and plays on, and the first one's save is
+// exactly as the first one left it.
+TEST_F(GameAppTest, ASecondCopyOnAFolderInUseLeavesTheSaveAlone) {
+    ASSERT_EQ(Run(62), kExitDone);
+    engine::StaticState::ResetAll();
+    const std::string saved = FileText(dataDir / "save.db");
+    ASSERT_FALSE(saved.empty());
+
+    engine::FolderLock::Outcome outcome = engine::FolderLock::Outcome::Unavailable;
+    std::string problem;
+    auto firstCopy = engine::FolderLock::TryClaim(dataDir, outcome, problem);
+    ASSERT_NE(firstCopy, nullptr);
+    engine::LogCapture second;  // the reset above let go of the fixture's capture
+    EXPECT_EQ(Run(62), kExitDone);
+    EXPECT_TRUE(
+        second.Contains(engine::LogLevel::Info, "ran 62 frames, ending in scene MenuScene"));
+    const std::vector<std::string> warnings = second.Texts(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("another running copy of the game"), std::string::npos);
+    EXPECT_EQ(FileText(dataDir / "save.db"), saved);
+    // Reading the store may open its write-ahead log, never write into it.
+    EXPECT_EQ(FileText(dataDir / "save.db-wal"), "");
 }
 
 }  // namespace

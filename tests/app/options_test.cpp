@@ -48,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--scene", "Boot"},
                 "--scene does not go with --script (the battle scene is used)"},
         BadLine{{"--headless", "--input"}, "--input needs a file name"},
-        BadLine{{"--input", "clicks.json"},
-                "--input needs --headless (a window takes its input from the player)"}));
+        BadLine{{"--input", "clicks.json"}, "--input needs --headless"}));
 
 TEST(OptionsTest, ReadsAScriptedBattle) {
     ParseResult result =
@@ -60,15 +59,13 @@ TEST(OptionsTest, ReadsAScriptedBattle) {
 }
 
 // Any moment of a scripted battle can be pictured: the frame count and the screenshot go with
-// the script, and an input script with either.
+// the script.
 TEST(OptionsTest, ScreenshotOfAScriptedMoment) {
-    ParseResult result =
-        ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json", "--frames",
-                      "900", "--screenshot", "mid.png", "--input", "clicks.json"});
+    ParseResult result = ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json",
+                                       "--frames", "900", "--screenshot", "mid.png"});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.frames, 900);
     EXPECT_EQ(result.options.screenshot, "mid.png");
-    EXPECT_EQ(result.options.input, "clicks.json");
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(FieldTest, AFaultyRoadFileIsRefusedNamingTheField) {
          "roads/bad.json: field 'paths[0].waypoints': expected at least 2 waypoints"},
         {R"({"name": "R", "platforms": [{"name": "P", "position": [0,0,0], "cells": [0, 2],
              "walkable": false}], "paths": []})",
-         "roads/bad.json: field 'platforms[0].cells': expected at least 1 cell each way"},
+         "roads/bad.json: field 'platforms[0].cells': expected 1 to 256 cells each way"},
     };
     for (const BadRoad& c : cases) {
         WriteContent("roads/bad", c.text);
@@ -311,6 +311,99 @@ TEST_F(FieldTest, AFaultyRoadFileIsRefusedNamingTheField) {
             EXPECT_EQ(std::string(error.what()), c.error);
         }
     }
+}
+
+// A road file is read against bounds, so a damaged one can neither run the game out of memory
+// nor make a frame endless (a platform a million units away once did).
+TEST_F(FieldTest, ARoadBeyondItsBoundsIsRefusedNamingTheField) {
+    auto road = [](const std::string& platforms, const std::string& paths,
+                   const std::string& rest = "") {
+        return R"({"name": "R", "platforms": [)" + platforms + R"(], "paths": [)" + paths + "]" +
+               rest + "}";
+    };
+    auto platform = [](const std::string& name, const std::string& position,
+                       const std::string& cells) {
+        return R"({"name": ")" + name + R"(", "position": )" + position + R"(, "cells": )" + cells +
+               R"(, "walkable": false})";
+    };
+    const std::string path = R"({"name": "A", "waypoints": [[0,0,0], [0,0,5]]})";
+    std::string manyPoints;
+    for (int i = 0; i <= 4096; ++i)
+        manyPoints += (i ? ", [0,0," : "[0,0,") + std::to_string(i) + "]";
+    const BadRoad cases[] = {
+        {road(platform("P", "[0, 0, 1e6]", "[2, 2]"), path),
+         "roads/bad.json: field 'platforms[0].position[2]': expected a coordinate from -20000 to "
+         "20000"},
+        {road(platform("P", "[0, 0, 0]", "[3, 7000000]"), path),
+         "roads/bad.json: field 'platforms[0].cells': expected 1 to 256 cells each way"},
+        {road(platform("P", "[0, 0, 0]", "[256, 256]") + "," +
+                  platform("Q", "[0, 0, 300]", "[256, 256]") + "," +
+                  platform("S", "[0, 0, 600]", "[256, 256]") + "," +
+                  platform("T", "[0, 0, 900]", "[256, 256]") + "," +
+                  platform("U", "[0, 0, 1200]", "[1, 1]"),
+              path),
+         "roads/bad.json: field 'platforms[4].cells': the road's platforms have more than 262144 "
+         "cells together"},
+        {road("", R"({"name": "A", "waypoints": [)" + manyPoints + "]}"),
+         "roads/bad.json: field 'paths[0].waypoints': expected at most 4096 entries, got 4097"},
+        {road("", R"({"name": "A", "waypoints": [[0,0,0], [0,0,5]], "fitPath_stepSize": 1e-30})"),
+         "roads/bad.json: field 'paths[0].fitPath_stepSize': expected a step from 0.05 to 20000"},
+        {road("", R"({"name": "A", "waypoints": [[0,0,-19000], [0,0,19000]],
+                      "fitPathToTerrain": true, "fitPath_stepSize": 0.05})"),
+         "roads/bad.json: field 'paths[0].fitPath_stepSize': fitting the path to the terrain at "
+         "this step would make more than 100000 points"},
+        {road("", path, R"(, "terrain": {"size": [1e9, 40]})"),
+         "roads/bad.json: field 'terrain.size[0]': expected a number above 0 and at most 20000"},
+        {road("", path, R"(, "gridSize": 1e6)"),
+         "roads/bad.json: field 'gridSize': expected a number above 0 and at most 100"},
+        {road(R"({"name": "P", "position": [0,0,0], "yaw": 1e9, "cells": [1, 1],
+                  "walkable": false})",
+              path),
+         "roads/bad.json: field 'platforms[0].yaw': expected an angle from -3600 to 3600 degrees"},
+        {road("", path, R"(, "obstacles": [{"position": [0,0,0], "radius": 1e9}])"),
+         "roads/bad.json: field 'obstacles[0].radius': expected a number above 0 and at most "
+         "20000"},
+        {road(
+             "", path,
+             R"(, "waves": [{"subWaveList": [{"prefab": "@CreepScout", "spawnCount": 1000000}]}])"),
+         "roads/bad.json: field 'waves[0].subWaveList[0].spawnCount': expected at most 10000 "
+         "creeps"},
+    };
+    for (const BadRoad& c : cases) {
+        WriteContent("roads/bad", c.text);
+        try {
+            engine::Assets::Load<RoadData>("roads/bad");
+            ADD_FAILURE() << "accepted: " << c.error;
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+        }
+        engine::Assets::ClearCache();
+    }
+}
+
+// The bounds leave room for the campaign's largest roads: platforms of 64 x 64 cells, paths of
+// hundreds of waypoints, coordinates thousands of units out.
+TEST_F(FieldTest, TheLargestCampaignRoadsAreWithinTheBounds) {
+    std::string platforms;
+    for (int i = 0; i < 30; ++i) {
+        if (i > 0) platforms += ", ";
+        platforms += R"({"name": "P)" + std::to_string(i) + R"(", "position": [)" +
+                     std::to_string(-6000 + i * 400) + R"(, 0, 6000], "cells": [64, 64],
+                     "walkable": false})";
+    }
+    std::string waypoints;
+    for (int i = 0; i < 400; ++i) {
+        if (i > 0) waypoints += ", ";
+        waypoints +=
+            "[" + std::to_string(-8000 + i * 40) + ", 0, " + std::to_string(i % 2 * 30) + "]";
+    }
+    WriteContent("roads/large", R"({"name": "Large", "terrain": {"size": [18000, 18000]},
+        "platforms": [)" + platforms +
+                                    R"(], "paths": [{"name": "A", "waypoints": [)" + waypoints +
+                                    R"(], "fitPathToTerrain": true}]})");
+    const auto road = engine::Assets::Load<RoadData>("roads/large");
+    EXPECT_EQ(road->platforms.size(), 30u);
+    EXPECT_EQ(road->paths.front().waypoints.size(), 400u);
 }
 
 }  // namespace

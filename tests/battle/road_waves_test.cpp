@@ -38,7 +38,8 @@ TEST_F(FieldTest, AFaultyWaveListIsRefusedNamingTheField) {
          "at least 1"},
         {R"({"subWaveList": [{"prefab": "@CreepScout"}]},
             {"subWaveList": [{"prefab": "@CreepScout", "delay": -2}]})",
-         "roads/bad.json: field 'waves[1].subWaveList[0].delay': expected a number of at least 0"},
+         "roads/bad.json: field 'waves[1].subWaveList[0].delay': expected a number from 0 to "
+         "86400"},
         {R"({"subWaveList": [{"prefab": "@CreepScout", "path": "B"}]})",
          "roads/bad.json: field 'waves[0].subWaveList[0].path': no path named 'B'"},
         {R"({"subWaveList": []})",

@@ -12,6 +12,7 @@
 #include "battle/core/vornex.h"
 #include "battle/ext/my_game_control.h"
 #include "battle/field/spawn_manager.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_hud.h"
 #include "battle/ui/ui_hud_button.h"
 #include "battle/ui/ui_message.h"
@@ -399,6 +400,8 @@ class StatusBarTest : public battle_testing::BattleTest {
         Perk_DB::ResetStatic();
         ui.world = &World();
         canvas = ui.Canvas();
+        // The battle's input controller, which says whether the scene is a battle.
+        Add<UIControl>("Controller");
     }
 
     struct Battle {

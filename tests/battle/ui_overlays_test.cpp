@@ -12,10 +12,10 @@
 #include "battle/field/camera_control.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/ui/ui_construct_overlay_item.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_hp_overlay_item.h"
 #include "battle/ui/ui_overlay_construct.h"
 #include "battle/ui/ui_overlay_hp.h"
-#include "battle/ui/ui_overlay_settings.h"
 #include "battle/ui/ui_overlay_text.h"
 #include "battle/ui/ui_text_overlay_item.h"
 #include "data/my_level_config.h"
@@ -110,7 +110,7 @@ class OverlayTest : public tower_testing::TowerTest {
                                             [&](UIOverlayText& o) { o.rootOverlayItem = text; });
     }
     void Settings(bool alwaysShowHP, bool showTexts) {
-        AddConfigured<UIOverlaySettings>("Settings", [&](UIOverlaySettings& s) {
+        AddConfigured<UIControl>("Controller", [&](UIControl& s) {
             s.alwaysShowHPOverlay = alwaysShowHP;
             s.showTextOverlay = showTexts;
         });
@@ -207,7 +207,7 @@ TEST_F(OverlayTest, ABarShowsOnlyWhileItsUnitIsHurtOrItsShieldPartlyUsed) {
         {"unhurt, always shown", 0, 100, 0, true, 1},
     };
     UIOverlayHP* overlay = HPOverlay();
-    UIOverlaySettings* settings = AddConfigured<UIOverlaySettings>("S", [](auto&) {});
+    UIControl* settings = AddConfigured<UIControl>("Controller", [](auto&) {});
     Frame();
     for (const VisibilityCase& c : cases) {
         SCOPED_TRACE(c.name);

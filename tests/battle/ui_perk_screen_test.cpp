@@ -13,7 +13,7 @@
 #include "battle/core/perk_db.h"
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_perk_screen.h"
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
@@ -80,6 +80,8 @@ class PerkPanelTest : public battle_testing::UnitTest {
         UnitTest::SetUp();
         canvas = World().CreateObject("Canvas");
         canvas->AddComponent<eui::Canvas>();
+        // The battle's input controller, which says whether the scene is a battle.
+        controller = Add<UIControl>("Controller");
     }
 
     void StartManagers(const std::vector<std::string>& perks, const ManagerSetup& setup) {
@@ -194,6 +196,7 @@ class PerkPanelTest : public battle_testing::UnitTest {
     eui::Text* reason = nullptr;
     PerkManager* manager = nullptr;
     UIPerkScreen* panel = nullptr;
+    UIControl* controller = nullptr;
 };
 
 // ---- generated items ---------------------------------------------------------------------------
@@ -491,8 +494,7 @@ TEST_F(PerkPanelTest, OutsideABattleItIsShownFromTheStartAndCannotBeClosed) {
 
 // The scene's own setting decides, as it does for the status bar.
 TEST_F(PerkPanelTest, SceneMarkedAsNoBattleShowsThePanelFromTheStart) {
-    AddConfigured<UIOverlaySettings>("Settings",
-                                     [](UIOverlaySettings& s) { s.isGameScene = false; });
+    controller->isGameScene = false;
     StartManagers({PerkEntry(1, "Root")}, Points(0));
     MakePanel();
     World().Step(kFrame);  // the panel's start

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/ui/ui.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_item_callback.h"
 #include "battle/ui/ui_object.h"
-#include "battle/ui/ui_overlay_settings.h"
 #include "battle/ui/ui_screen.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
@@ -131,7 +131,7 @@ TEST_F(UIToolkitTest, ScaleFactorIsReferenceWidthOverScreenWidth) {
 }
 
 TEST_F(UIToolkitTest, ScaleFactorFollowsTheScenesReferenceWidth) {
-    auto* settings = world->CreateObject("Settings")->AddComponent<UIOverlaySettings>();
+    auto* settings = world->CreateObject("Controller")->AddComponent<UIControl>();
     settings->scaleReferenceWidth = 1920.0f;
     world->GetInput().SetScreenSize({960.0f, 540.0f});
     EXPECT_FLOAT_EQ(UI::GetScaleFactor(), 2.0f);
@@ -460,6 +460,26 @@ TEST_F(UIScreenTest, FadedHideOfAnActivePanelAtZeroFlashesFullThenFadesOut) {
     StepFrames({0.125f});
     EXPECT_FLOAT_EQ(screen->canvasGroup->Alpha(), 0.0f);
     EXPECT_FALSE(Panel(screen)->ActiveSelf());
+}
+
+// Opened again while it fades out, a panel stays open: the old fade is over and cannot switch
+// it off at its end (a paused battle would stand still with no panel to resume from).
+TEST_F(UIScreenTest, ShowingDuringAFadeOutEndsTheFadeOut) {
+    UIScreen* screen = MakePanel();
+    screen->_Show(true, 0.25f);
+    screen->_Hide(0.25f);
+    StepFrames({0.1f});
+    screen->_Show(0.25f);
+    StepFrames({0.1f, 0.1f, 0.1f, 0.1f});
+    EXPECT_TRUE(Panel(screen)->ActiveSelf());
+    EXPECT_FLOAT_EQ(screen->canvasGroup->Alpha(), 1.0f);
+    // And hiding during the fade-in hides for good.
+    screen->_Show(0.25f);
+    StepFrames({0.1f});
+    screen->_Hide(0.25f);
+    StepFrames({0.1f, 0.1f, 0.1f, 0.1f});
+    EXPECT_FALSE(Panel(screen)->ActiveSelf());
+    EXPECT_FLOAT_EQ(screen->canvasGroup->Alpha(), 0.0f);
 }
 
 TEST_F(UIScreenTest, FadedHideOfAnInactivePanelShowsNothing) {

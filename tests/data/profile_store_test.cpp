@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -150,6 +153,7 @@ TEST_F(ProfileStoreTest, ADamagedProfileIsSetAsideReportedAndReplacedByAFreshOne
         {"cut short", R"({"IsFirstPlayStep":3,"AllResData":{"Coins":1200)", "the text is not JSON"},
         {"empty", "", "the text is not JSON"},
         {"not an object", "[1,2,3]", "expected an object, got array"},
+        {"null", "null", "expected an object, got null"},
         {"field of another kind", R"({"AllResData":{"Coins":"lots"}})",
          "field 'AllResData.Coins': expected a number, got string"},
         {"bad date", R"({"FirstPlayTime":"13/02/2025"})", "field 'FirstPlayTime'"},
@@ -182,6 +186,64 @@ TEST_F(ProfileStoreTest, AProfileStoredAsAnotherKindOfValueIsSetAsideToo) {
     EXPECT_EQ(AsideKeys(KeySave::UserData).size(), 1u);
     EXPECT_EQ(Log().Texts(engine::LogLevel::Error).size(), 1u);
     EXPECT_EQ(profile.AllChapRewardData.size(), 60u);
+}
+
+struct WrongTypeCase {
+    const char* what;
+    const char* damage;  // SQL run on the stored row
+    bool loads;          // the bytes still hold the profile
+    std::string bytes;   // else: what the set-aside copy must hold
+};
+
+// A row whose type mark was damaged (kind 2 is a whole number) still holds its bytes: they
+// load when they are the profile, and are kept exactly as stored when they are not.
+TEST_F(ProfileStoreTest, AProfileMarkedAsAnotherTypeKeepsItsBytes) {
+    const std::filesystem::path dir = data_testing::UniqueTempDir();
+    const std::filesystem::path file = dir / "save.db";
+    const WrongTypeCase cases[] = {
+        {"profile text", "UPDATE entries SET kind = 2 WHERE key = 'UserData'", true, ""},
+        {"cut text",
+         "UPDATE entries SET kind = 2, value = substr(value, 1, 500) WHERE key = 'UserData'", false,
+         ""},
+        {"a number", "UPDATE entries SET kind = 2, value = 5 WHERE key = 'UserData'", false, "5"},
+        {"bytes", "UPDATE entries SET kind = 4, value = X'7B00FF22' WHERE key = 'UserData'", false,
+         std::string("{\0\xFF\"", 4)},
+    };
+    for (const WrongTypeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Services::SetStore(nullptr);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Services::SetStore(engine::SaveStore::Open(file));
+        UserData saved = store.LoadUserData();
+        saved.AllResData.Gems = 77;
+        store.SaveUserData(saved);
+        const std::string text = StoredText();
+        engine::Services::SetStore(nullptr);
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.damage, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        engine::Services::SetStore(engine::SaveStore::Open(file));
+        Log().Clear();
+
+        const UserData profile = store.LoadUserData();
+        const std::vector<std::string> aside = AsideKeys(KeySave::UserData);
+        if (c.loads) {
+            EXPECT_EQ(profile.AllResData.Gems, 77.0);
+            EXPECT_TRUE(aside.empty());
+            EXPECT_EQ(Log().Texts(engine::LogLevel::Warning).size(), 1u);
+            continue;
+        }
+        const std::string expected = c.bytes.empty() ? text.substr(0, 500) : c.bytes;
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Store().ReadString(aside[0]), expected);
+        EXPECT_EQ(Log().Texts(engine::LogLevel::Error).size(), 1u);
+        EXPECT_TRUE(profile == MyUserData::FirstRunProfile());
+    }
+    engine::Services::SetStore(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ProfileStoreTest, ASecondDamageInTheSameSecondKeepsBothCopies) {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/save_json_reader.h"
@@ -12,6 +14,7 @@
 #include "data/user_data.h"
 #include "data/user_tracking_data.h"
 #include "data_test_support.h"
+#include "support/scoped_zone.h"
 
 namespace {
 
@@ -282,6 +285,28 @@ TEST_F(SaveReaderTest, ADateWithAnOffsetComesBackInTheDevicesZone) {
     EXPECT_EQ(plain.when.Kind(), engine::DateTimeKind::Unspecified);
 }
 
+// A profile saved in summer and read in winter (or the other way round) keeps its wall times:
+// each date takes the offset the device's zone has at that date.
+TEST_F(SaveReaderTest, ADateKeepsTheOffsetOfItsOwnDate) {
+    const test_support::ScopedZone berlin(test_support::kBerlin);
+    engine::Services::Set(std::make_unique<engine::SystemClock>());
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-07-01T10:00:00+02:00", "2024-07-01T10:00:00+02:00"},
+        {"2024-01-10T10:00:00+01:00", "2024-01-10T10:00:00+01:00"},
+        {"2024-10-27T02:30:00+02:00", "2024-10-27T02:30:00+02:00"},  // the hour that repeats
+        {"2024-10-27T02:30:00+01:00", "2024-10-27T02:30:00+01:00"},
+        {"2024-07-01T10:00:00-04:00", "2024-07-01T16:00:00+02:00"},  // written on a trip
+    };
+    for (const auto& [stored, shown] : cases) {
+        std::string text = R"({"when":")";
+        text.append(stored).append("\"}");
+        const Sample s = SaveJsonReader::Read<Sample>(text);
+        std::string expected = "\"";
+        expected.append(shown).append("\"");
+        EXPECT_EQ(SaveJsonWriter::FormatDateTime(s.when), expected) << stored;
+    }
+}
+
 struct BadCase {
     const char* text;
     const char* message;
@@ -304,6 +329,9 @@ TEST_F(SaveReaderTest, TextThatDoesNotFitNamesTheField) {
         {R"({"inners":[{},{"name":[]}]})", "field 'inners[1].name': expected a string, got array"},
         {R"({"inner":[]})", "field 'inner': expected an object, got array"},
         {R"([1,2])", "expected an object, got array"},
+        // A stored null is no record: it is set aside like any other damaged text.
+        {"null", "expected an object, got null"},
+        {"7", "expected an object, got number"},
     };
     for (const auto& c : cases) {
         try {

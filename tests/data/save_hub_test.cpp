@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/key_save.h"
@@ -303,6 +306,75 @@ TEST_F(SaveHubTest, AProfileShortOfCampaignRecordsIsCompletedWhenLoaded) {
     hub->SetCompleteCurrentLevel();
     EXPECT_EQ(Level(6, 2).ListStarCollected, (std::vector<bool>{true, true, false}));
     EXPECT_TRUE(Stored() == Profile());
+}
+
+// The text of the first-run profile with 4 gems, changed by `edit` as stored JSON.
+std::string FirstRunTextWith(const std::function<void(nlohmann::json&)>& edit) {
+    UserData profile = MyUserData::FirstRunProfile();
+    profile.AllResData.Gems = 4;
+    nlohmann::json text = nlohmann::json::parse(SaveJsonWriter::Write(profile));
+    edit(text);
+    return text.dump();
+}
+
+// A profile that lost its campaign records plays on from the first level, as a first run does,
+// keeps everything else, and the text it had is kept next to it.
+TEST_F(SaveHubTest, AProfileThatLostItsCampaignStartsAtTheFirstLevelAgain) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty object", "{}"},
+        {"no campaign", R"({"AllResData":{"Gems":4}})"},
+        {"null campaign", R"({"AllChapRewardData":null,"AllResData":{"Gems":4}})"},
+        {"null first chapter",
+         FirstRunTextWith([](nlohmann::json& j) { j["AllChapRewardData"][0] = nullptr; })},
+        {"null levels", FirstRunTextWith([](nlohmann::json& j) {
+             j["AllChapRewardData"][0]["LevelDatas"] = nullptr;
+         })},
+    };
+    const UserData firstRun = MyUserData::FirstRunProfile();
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        Store().DeleteAll();
+        Store().PutString(KeySave::UserData, text);
+        Log().Clear();
+        hub->LoadGame();
+        EXPECT_TRUE(Profile().AllChapRewardData == firstRun.AllChapRewardData);
+        EXPECT_EQ(Profile().currentSelectChapter, 0);
+        EXPECT_EQ(Profile().currentSelectLevel, 0);
+        EXPECT_FALSE(Level(0, 0).isLocked);
+        EXPECT_EQ(Profile().AllResData.Gems, text == "{}" ? 0.0 : 4.0);
+        EXPECT_TRUE(Stored() == Profile());
+        EXPECT_EQ(Store().ReadString("UserData.damaged-20250314-093000"), text);
+        const std::vector<std::string> warnings = Log().Texts(engine::LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("UserData.damaged-20250314-093000"), std::string::npos);
+    }
+}
+
+// Mid-campaign, a lost chapter opens as far as the campaign had reached it, and the player goes
+// on in it.
+TEST_F(SaveHubTest, ALostChapterOpensWhereTheCampaignHadReached) {
+    const std::string text = FirstRunTextWith([](nlohmann::json& j) {
+        auto& chapters = j["AllChapRewardData"];
+        chapters[0]["isChapSelected"] = false;
+        auto& last = chapters[2]["LevelDatas"][9];
+        last["IsFirstWin"] = true;
+        last["LvDifficulty"] = 1;
+        last["ListStarCollected"] = {true, false, false};
+        chapters[3] = nullptr;  // the chapter being played
+        chapters[5] = nullptr;  // one not reached yet
+        j["currentSelectChapter"] = 3;
+        j["currentSelectLevel"] = 4;
+    });
+    Store().PutString(KeySave::UserData, text);
+    hub->LoadGame();
+    EXPECT_FALSE(Level(3, 0).isLocked);
+    EXPECT_TRUE(Level(3, 1).isLocked);
+    EXPECT_TRUE(Level(5, 0).isLocked);
+    EXPECT_TRUE(Profile().AllChapRewardData[3].isChapSelected);
+    EXPECT_TRUE(Level(3, 0).isSelected);
+    EXPECT_EQ(Profile().currentSelectChapter, 3);
+    EXPECT_EQ(Profile().currentSelectLevel, 0);
+    EXPECT_EQ(Level(2, 9).LvDifficulty, 1);
 }
 
 // --- Starting collections --------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "data/save_json_reader.h"
 #include "data/usage_tracking.h"
 #include "data_test_support.h"
+#include "support/scoped_zone.h"
 
 namespace {
 
@@ -355,7 +357,7 @@ TEST_F(UsageTrackingTest, APlayDayIsACalendarDate) {
         {"never played", engine::DateTime(), LocalTime(2025, 3, 14, 9, 0), true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(UsageTracking::IsAnotherPlayDay(c.last, c.now), c.newDay) << c.what;
+        EXPECT_EQ(UsageTracking::IsAnotherPlayDay(c.last, c.now, Clock()), c.newDay) << c.what;
     }
 }
 
@@ -373,6 +375,70 @@ TEST_F(UsageTrackingTest, ABattleEndCountsTheDayOrTheGameOfTheDay) {
     EXPECT_EQ(T().CurrentDateTime, LocalTime(2025, 4, 14, 8, 0));
     EXPECT_EQ(StoredTracking().PlayDay, 1);
     EXPECT_EQ(Reports(), std::vector<std::string>{"PlayDay=play_day_1"});
+}
+
+// A clock that stands at a given instant and shows it in the system's zone (TZ), summer time
+// and all.
+class PinnedInSystemZone : public engine::WallClock {
+  public:
+    explicit PinnedInSystemZone(const engine::DateTime& instant) : instant_(instant) {}
+    engine::DateTime Now() const override { return zone_.ToLocal(instant_); }
+    int OffsetMinutesAt(std::int64_t utcTicks) const override {
+        return zone_.OffsetMinutesAt(utcTicks);
+    }
+    void Set(const engine::DateTime& instant) { instant_ = instant; }
+
+  private:
+    engine::SystemClock zone_;
+    engine::DateTime instant_;
+};
+
+struct ZoneDayCase {
+    const char* what;
+    const char* zone;
+    const char* last;  // wall times with the offset the zone has then
+    const char* now;
+    bool newDay;
+};
+
+// The night of a summer-time change has a date before midnight and one after, like any other;
+// the morning after the autumn change is still the day that began before it.
+TEST_F(UsageTrackingTest, PlayDaysFollowTheWallClockAcrossSummerTimeChanges) {
+    using test_support::kBerlin;
+    using test_support::kNewYork;
+    const ZoneDayCase cases[] = {
+        {"Berlin spring", kBerlin, "2024-03-30T23:30:00+01:00", "2024-03-31T03:30:00+02:00", true},
+        {"Berlin autumn", kBerlin, "2024-10-27T00:30:00+02:00", "2024-10-27T10:00:00+01:00", false},
+        {"Berlin summer midnight", kBerlin, "2024-07-01T23:59:00+02:00",
+         "2024-07-02T00:01:00+02:00", true},
+        {"Berlin winter evening", kBerlin, "2024-01-15T00:10:00+01:00", "2024-01-15T23:50:00+01:00",
+         false},
+        {"New York spring", kNewYork, "2024-03-09T23:30:00-05:00", "2024-03-10T03:30:00-04:00",
+         true},
+        {"New York autumn", kNewYork, "2024-11-03T00:30:00-04:00", "2024-11-03T10:00:00-05:00",
+         false},
+    };
+    for (const ZoneDayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test_support::ScopedZone zone(c.zone);
+        auto& clock = engine::Services::Set(
+            std::make_unique<PinnedInSystemZone>(*engine::DateTime::Parse(c.last)));
+        ASSERT_EQ(clock.Now().Format(), c.last);
+        T() = UserTrackingData{};
+        T().CurrentDateTime = clock.Now();
+        hub->SaveTrackingData();
+        // The date goes through the store, as it does between two sessions.
+        hub->InitTrackingData();
+        EXPECT_EQ(T().CurrentDateTime.Format(), c.last);
+        clock.Set(*engine::DateTime::Parse(c.now));
+        ASSERT_EQ(clock.Now().Format(), c.now);
+        hub->AddPlayPerDay();
+        EXPECT_EQ(T().PlayDay, c.newDay ? 1 : 0);
+        EXPECT_EQ(T().PlayTimePerday, c.newDay ? 0 : 1);
+        EXPECT_EQ(UsageTracking::IsAnotherPlayDay(*engine::DateTime::Parse(c.last),
+                                                  *engine::DateTime::Parse(c.now), clock),
+                  c.newDay);
+    }
 }
 
 }  // namespace

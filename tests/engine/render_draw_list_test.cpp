@@ -47,6 +47,33 @@ TEST(DrawListTest, ClearedListRefillsWithOnlyTheNewCommands) {
     }
 }
 
+// A scene that draws the same thing every frame uses the same memory every frame: buffers
+// handed in by callers and buffers taken from the spares come back, and no more are kept than
+// a frame needs.
+TEST(DrawListTest, AListFilledAlikeEveryFrameKeepsTheSameMemory) {
+    DrawList list;
+    const std::vector<DrawVertex> batch(600, DrawVertex{{0, 0}, Color(1), {0, 0}});
+    auto frame = [&] {
+        list.Clear();
+        for (int i = 0; i < 20; ++i) {
+            list.AddTriangles(Triangle(static_cast<float>(i)), i % 2 ? "glow" : "");  // moved in
+            list.AppendTriangles(batch.data(), batch.size(), "spark", BlendMode::Additive);
+            list.AddText({{"x", Color(1)}}, {0, 0, 10, 10}, 12);
+        }
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    const size_t warm = list.ReservedVertices();
+    for (int i = 0; i < 2000; ++i) frame();
+    EXPECT_EQ(list.ReservedVertices(), warm);
+
+    // After a busy frame the list goes back to what a quiet frame needs within two frames.
+    for (int i = 0; i < 40; ++i)
+        list.AppendTriangles(batch.data(), batch.size(), i % 2 ? "a" : "b");
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_LE(list.ReservedVertices(), warm + 2 * 40 * batch.size());
+    EXPECT_EQ(list.Size(), 60u);
+}
+
 TEST(DrawListTest, ShapesProduceTheirTriangles) {
     DrawList list;
     list.AddRect({1, 2, 3, 4}, Color(1), "white", {0.25f, 0, 0.75f, 1});

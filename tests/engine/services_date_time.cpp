@@ -5,9 +5,13 @@
 #include <ctime>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/services/clock.h"
 #include "engine/services/date_time.h"
+#include "engine/services/log.h"
+#include "support/scoped_zone.h"
 
 namespace engine {
 namespace {
@@ -230,6 +234,67 @@ TEST(SystemClockTest, NowIsLocalWithTheZonesOffset) {
     EXPECT_EQ(now.Kind(), Kind::Local);
     EXPECT_EQ(now.OffsetMinutes(), 330);
     EXPECT_NEAR(now.SecondsSince(unixEpoch), static_cast<double>(systemSeconds), 5.0);
+}
+
+DateTime At(const char* text) {
+    return *DateTime::Parse(text);
+}
+
+// The offset belongs to the date: a July instant in Berlin is two hours east whatever the
+// date is today, so a stored summer date reads back with its own wall time.
+TEST(SystemClockTest, TheOffsetIsThatOfTheDateNotOfToday) {
+    struct Case {
+        const char* zone;
+        const char* instant;
+        int offset;
+    };
+    const Case cases[] = {
+        {test_support::kBerlin, "2024-07-01T08:00:00Z", 120},
+        {test_support::kBerlin, "2024-01-15T12:00:00Z", 60},
+        // Berlin changes at 01:00 UTC on the last Sunday of March and of October.
+        {test_support::kBerlin, "2024-03-31T00:59:59Z", 60},
+        {test_support::kBerlin, "2024-03-31T01:00:00Z", 120},
+        {test_support::kBerlin, "2024-10-27T00:59:59Z", 120},
+        {test_support::kBerlin, "2024-10-27T01:00:00Z", 60},
+        {test_support::kNewYork, "2024-07-01T08:00:00Z", -240},
+        {test_support::kNewYork, "2024-01-15T12:00:00Z", -300},
+    };
+    for (const Case& c : cases) {
+        const test_support::ScopedZone zone(c.zone);
+        EXPECT_EQ(SystemClock().OffsetMinutesAt(At(c.instant).UtcTicks()), c.offset)
+            << c.zone << " " << c.instant;
+    }
+    const test_support::ScopedZone berlin(test_support::kBerlin);
+    const SystemClock clock;
+    EXPECT_EQ(clock.ToLocal(At("2024-07-01T10:00:00+02:00")).Format(), "2024-07-01T10:00:00+02:00");
+    EXPECT_EQ(clock.ToLocal(At("2024-01-10T10:00:00+01:00")).Format(), "2024-01-10T10:00:00+01:00");
+    // Written on a trip: the same instant as Berlin's wall clock showed it that day.
+    EXPECT_EQ(clock.ToLocal(At("2024-07-01T10:00:00+05:00")).Format(), "2024-07-01T07:00:00+02:00");
+    EXPECT_EQ(clock.ToLocal(At("2024-12-01T10:00:00Z")).Format(), "2024-12-01T11:00:00+01:00");
+}
+
+// No real zone is that far off, but TZ can say so; the game still starts, and its dates stay
+// within what a saved date can carry.
+TEST(SystemClockTest, AnOffsetBeyondFourteenHoursIsClampedWithOneWarning) {
+    const auto unixEpoch = At("1970-01-01T00:00:00Z");
+    for (const auto& [zone, clamped] : {std::pair{"XYZ+15", -840}, std::pair{"XYZ-16:30", 840}}) {
+        Log::SetStderrEnabled(false);
+        LogCapture capture;
+        const test_support::ScopedZone scoped(zone);
+        const SystemClock clock;
+        DateTime now;
+        ASSERT_NO_THROW(now = clock.Now()) << zone;
+        clock.Now();
+        const auto systemSeconds = std::chrono::duration_cast<std::chrono::seconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count();
+        EXPECT_EQ(now.OffsetMinutes(), clamped) << zone;
+        EXPECT_EQ(DateTime::Parse(now.Format()), now) << zone << ": not a savable date";
+        EXPECT_NEAR(now.SecondsSince(unixEpoch), static_cast<double>(systemSeconds), 5.0) << zone;
+        const std::vector<std::string> warnings = capture.Texts(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u) << zone;
+        EXPECT_NE(warnings[0].find("beyond the 14 hours"), std::string::npos) << warnings[0];
+    }
 }
 
 TEST(FixedClockTest, AdvancesOnlyWhenTold) {

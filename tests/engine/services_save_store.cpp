@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -292,6 +296,148 @@ TEST_F(SaveStoreTest, TwoDamagedFilesInOneSecondKeepBoth) {
     EXPECT_EQ(store->OpenReport().setAsideAs, AsideName() + "-2");
     EXPECT_EQ(testing::ReadBytes(AsideName()), first);
     EXPECT_EQ(testing::ReadBytes(AsideName() + "-2"), second);
+}
+
+// One header byte promising a newer file format than SQLite knows makes every write (or every
+// statement) fail for ever; such a file is damaged, and is set aside like one.
+TEST_F(SaveStoreTest, AHeaderThatRefusesWritesIsSetAside) {
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        char value;
+    };
+    const Case cases[] = {
+        {"write version", 18, 3},  // "attempt to write a readonly database"
+        {"read version", 19, 3},
+        {"schema format", 47, 5},  // "unsupported file format"
+        {"page size", 16, 0x7F},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Dir());
+        std::filesystem::create_directories(Dir());
+        {
+            auto store = SaveStore::Open(File(), kNow);
+            store->PutString("UserData", std::string(5000, 'p'));
+        }
+        std::string bytes = testing::ReadBytes(File());
+        ASSERT_GT(bytes.size(), c.offset);
+        bytes[c.offset] = c.value;
+        testing::WriteBytes(File(), bytes);
+
+        LogCapture capture;
+        auto store = SaveStore::Open(File(), kNow);
+        ExpectSetAside(*store, File(), AsideName(), bytes, capture);
+        store->PutString("fresh", "start");
+        store.reset();
+        auto reopened = SaveStore::Open(File(), kNow);
+        EXPECT_EQ(reopened->OpenReport().result, SaveStoreOpenResult::Opened);
+        EXPECT_EQ(reopened->ReadString("fresh"), "start");
+    }
+}
+
+// Runs `body` in a child process as a user without rights to what root made (nobody), or as
+// this user when it is not root, and hands back its exit code: folder and file permissions
+// mean nothing to root, so this is where a store this process may not write can be tried.
+int RunUnprivileged(const std::function<int()>& body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A store the folder's permissions keep from being written is sound: it must stay where it is,
+// and the game runs without saving instead.
+TEST_F(SaveStoreTest, AStoreUnwritableByPermissionsIsNotSetAside) {
+    struct Case {
+        const char* what;
+        std::filesystem::perms folder;
+        std::filesystem::perms file;
+    };
+    using std::filesystem::perms;
+    const Case cases[] = {
+        {"read-only folder",
+         perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+             perms::others_read | perms::others_exec,
+         perms::owner_read | perms::owner_write | perms::group_read | perms::group_write |
+             perms::others_read | perms::others_write},
+        {"read-only file", perms::all, perms::owner_read | perms::group_read | perms::others_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::permissions(Dir(), perms::all);
+        std::filesystem::remove_all(Dir());
+        std::filesystem::create_directories(Dir());
+        {
+            auto store = SaveStore::Open(File(), kNow);
+            store->PutString("UserData", "the profile");
+        }
+        const std::string bytes = testing::ReadBytes(File());
+        std::filesystem::permissions(File(), c.file);
+        std::filesystem::permissions(Dir(), c.folder);
+
+        const std::filesystem::path file = File();
+        const DateTime now = kNow;
+        const int outcome = RunUnprivileged([&file, &now] {
+            Log::SetStderrEnabled(false);
+            try {
+                SaveStore::Open(file, now);
+                return 1;  // opened: writes would fail later
+            } catch (const SaveStoreError&) {
+                return 0;
+            }
+        });
+        std::filesystem::permissions(Dir(), perms::all);
+        EXPECT_EQ(outcome, 0) << "1: opened as if writable; other: the child failed";
+        EXPECT_EQ(testing::ReadBytes(File()), bytes);
+        EXPECT_FALSE(std::filesystem::exists(AsideName()));
+    }
+}
+
+TEST_F(SaveStoreTest, ACopyInMemoryHoldsWhatWasSavedAndWritesNothingBack) {
+    {
+        auto store = SaveStore::Open(File(), kNow);
+        store->PutString("UserData", "the profile");
+        store->PutInt("gold", 5);
+    }
+    auto writer = SaveStore::Open(File(), kNow);
+    writer->BeginBatch();  // a copy is taken even while the other copy is writing
+    writer->PutInt("gold", 6);
+
+    auto copy = SaveStore::OpenCopyInMemory(File());
+    EXPECT_EQ(copy->OpenReport().result, SaveStoreOpenResult::CopyInMemory);
+    EXPECT_EQ(copy->ReadString("UserData"), "the profile");
+    EXPECT_EQ(copy->ReadInt("gold"), 5);
+    copy->PutInt("gold", 99);
+    copy->PutString("new", "x");
+    EXPECT_EQ(copy->ReadInt("gold"), 99);
+    writer->CommitBatch();
+    writer.reset();
+    copy.reset();
+    auto reopened = SaveStore::Open(File(), kNow);
+    EXPECT_EQ(reopened->ReadInt("gold"), 6);
+    EXPECT_FALSE(reopened->Has("new"));
+
+    testing::WriteBytes(Dir() / "garbage.db", RandomBytes(3000, 3));
+    auto empty = SaveStore::OpenCopyInMemory(Dir() / "garbage.db");
+    EXPECT_FALSE(empty->Has("UserData"));
+    empty->PutInt("x", 1);
+    EXPECT_EQ(empty->ReadInt("x"), 1);
+}
+
+TEST_F(SaveStoreTest, StoredBytesAreReadWhateverTheirType) {
+    auto store = SaveStore::Open(File(), kNow);
+    store->PutString("text", "{\"a\":1}");
+    store->PutInt("number", -42);
+    store->PutRecord("record", nlohmann::json{{"b", 2}});
+    EXPECT_EQ(store->ReadStoredBytes("text"), "{\"a\":1}");
+    EXPECT_EQ(store->ReadStoredBytes("number"), "-42");
+    EXPECT_EQ(store->ReadStoredBytes("record"), "{\"b\":2}");
+    EXPECT_EQ(store->ReadStoredBytes("missing"), std::nullopt);
 }
 
 TEST_F(SaveStoreTest, AStoreThatCannotBeOpenedIsAnErrorNotADamage) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include <glm/geometric.hpp>
 
 #include "battle/core/vornex.h"
+#include "battle/field/search_grid.h"
 #include "battle/field/tower_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
@@ -102,75 +102,6 @@ void LinkNeighbours(std::vector<NodeTD>& nodes, int columns, float gridSize, boo
         }
         node.SetNeighbour(std::move(neighbours), std::move(costs));
     }
-}
-
-// The open set of one search: one slot per node, the count of slots ever used, and the freed
-// slots, refilled oldest first.
-class OpenSlots {
-  public:
-    explicit OpenSlots(size_t capacity) : slots_(capacity, nullptr) {}
-
-    void Put(NodeTD* node) {
-        if (!freed_.empty()) {
-            slots_[freed_.front()] = node;
-            freed_.pop_front();
-        } else if (used_ < slots_.size()) {
-            slots_[used_++] = node;
-        }
-    }
-    bool NeverUsed() const { return used_ == 0; }
-    // Lowest F, then lowest G, then lowest slot; none when every slot is empty.
-    NodeTD* TakeBest() {
-        size_t best = used_;
-        for (size_t i = 0; i < used_; ++i) {
-            const NodeTD* node = slots_[i];
-            if (node == nullptr) continue;
-            if (best == used_ || node->scoreF < slots_[best]->scoreF ||
-                (node->scoreF == slots_[best]->scoreF && node->scoreG < slots_[best]->scoreG)) {
-                best = i;
-            }
-        }
-        if (best == used_) return nullptr;
-        NodeTD* node = slots_[best];
-        slots_[best] = nullptr;
-        freed_.push_back(best);
-        return node;
-    }
-
-  private:
-    std::vector<NodeTD*> slots_;
-    size_t used_ = 0;
-    std::deque<size_t> freed_;
-};
-
-bool RunSearch(NodeTD* startN, NodeTD* endN, size_t nodeCount, const GridSearchSettings& settings) {
-    if (startN == endN) return true;
-    OpenSlots open(nodeCount);
-    NodeTD* current = startN;
-    while (true) {
-        current->listState = _ListStateTD::Close;
-        current->ProcessNeighbour(endN->pos, settings);
-        for (NodeTD* n : current->neighbourNode) {
-            if (n->listState != _ListStateTD::Unassigned || n->IsBlocked() ||
-                AStar::IsDiagonallyBlocked(*current, *n, settings)) {
-                continue;
-            }
-            n->listState = _ListStateTD::Open;
-            open.Put(n);
-        }
-        if (open.NeverUsed()) return false;
-        NodeTD* picked = open.TakeBest();
-        if (picked == nullptr) return false;
-        if (picked == endN) return true;
-        current = picked;
-    }
-}
-
-// Node positions from endN back to the start, along the parent links.
-std::vector<NodeTD*> NodesBackToStart(NodeTD* endN) {
-    std::vector<NodeTD*> nodes;
-    for (NodeTD* n = endN; n != nullptr; n = n->parent) nodes.push_back(n);
-    return nodes;
 }
 
 std::vector<glm::vec3> PositionsOf(const std::vector<NodeTD*>& nodes) {
@@ -350,6 +281,13 @@ NodeTD* AStar::GetNearestNode(const glm::vec3& point, std::vector<NodeTD>& graph
 
 std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
                                      NodeTD* blockN, bool smoothing) {
+    // Without a grid of its own to keep the search's copy with, the caller pays for one.
+    SearchGrid grid(graph);
+    return Search(startN, endN, graph, grid, blockN, smoothing);
+}
+
+std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
+                                     SearchGrid& grid, NodeTD* blockN, bool smoothing) {
     Init();
     if (startN == nullptr || endN == nullptr || startN->IsBlocked()) return {};
     const GridSearchSettings settings = GridSearchSettings::Current();
@@ -358,20 +296,23 @@ std::vector<glm::vec3> AStar::Search(NodeTD* startN, NodeTD* endN, std::vector<N
     const bool blockWasWalkable = blockN != nullptr && blockN->walkable;
     if (blockN != nullptr) blockN->walkable = false;
 
+    // The search keeps its state in the grid's copy, never in the nodes, so the nodes' own
+    // search fields stay clear without a pass over the whole grid.
     std::vector<glm::vec3> route;
-    if (RunSearch(startN, endN, graph.size(), settings)) {
-        std::vector<NodeTD*> nodes = NodesBackToStart(endN);
+    std::vector<NodeTD*>& nodes = grid.RouteScratch();
+    const int start = static_cast<int>(startN - graph.data());
+    const int end = static_cast<int>(endN - graph.data());
+    if (grid.FindRoute(graph, start, end, settings, nodes)) {
         if (smoothing && EnableFreeSmoothing()) {
             route = PathSmoothingFree(PositionsOf(nodes), false);
         } else if (smoothing && EnableDiagonalSmoothing() && !settings.diagonal) {
-            route = PathSmoothing(std::move(nodes));
+            route = PathSmoothing(nodes);
         } else {
             route = PositionsOf(nodes);
         }
         std::reverse(route.begin(), route.end());
     }
     if (blockN != nullptr) blockN->walkable = blockWasWalkable;
-    ResetGraph(graph);
     return route;
 }
 

@@ -11,6 +11,7 @@
 namespace engine {
 class SceneObject;
 }
+class SearchGrid;
 
 // What a search reads of the switches and the tower manager, taken once per search instead of
 // once per step.
@@ -19,6 +20,8 @@ struct GridSearchSettings {
     bool diagonal = false;  // grids have corner neighbours, so corner cuts are tested
 
     static GridSearchSettings Current();
+    // What a step across a blocked corner costs on top of its length.
+    static float CornerPenalty(float gridSize) { return 2.0f * gridSize; }
 };
 
 // The routing switches of a battle, and the grid search that uses them: node generation for a
@@ -59,8 +62,12 @@ class AStar : public engine::Component {
                                   int searchMode = 0);
 
     // The route from startN to endN, running from start to end; empty when there is none.
-    // blockN counts as blocked for this search only. The grid's search state is clear again
-    // when it returns.
+    // blockN counts as blocked for this search only. The search keeps its state in `grid`, the
+    // search copy of `graph` (a platform keeps one with its grid), and leaves the nodes' own
+    // search fields as they were. Without a copy, one is made for the search.
+    static std::vector<glm::vec3> Search(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
+                                         SearchGrid& grid, NodeTD* blockN = nullptr,
+                                         bool smoothing = true);
     static std::vector<glm::vec3> Search(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
                                          NodeTD* blockN = nullptr, bool smoothing = true);
     static bool IsDiagonallyBlocked(const NodeTD& srcN, const NodeTD& tgtN);

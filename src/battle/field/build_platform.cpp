@@ -6,6 +6,7 @@
 #include "battle/core/rounding.h"
 #include "battle/core/vornex.h"
 #include "battle/field/astar.h"
+#include "battle/field/search_grid.h"
 #include "battle/field/tower_manager.h"
 #include "battle/field/unit_tower.h"
 #include "engine/core/scene_object.h"
@@ -88,11 +89,20 @@ void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
         textureScale = glm::vec2(formattedScale.x / g, formattedScale.y / g);
     }
     nodeGraph = AStar::GenerateNode(object, g, 0.0f);
+    searchGrid_.reset();
 }
 
 void BuildPlatform::SingleNodePlatform() {
     nodeGraph.clear();
     nodeGraph.emplace_back(GetPos(), 0);
+    searchGrid_.reset();
+}
+
+SearchGrid& BuildPlatform::Grid() {
+    if (!searchGrid_ || !searchGrid_->Matches(nodeGraph)) {
+        searchGrid_ = std::make_unique<SearchGrid>(nodeGraph);
+    }
+    return *searchGrid_;
 }
 
 glm::vec3 BuildPlatform::GetTilePos(const glm::vec3& hitPos, float gridSize) const {
@@ -114,7 +124,7 @@ NodeTD* BuildPlatform::GetNode(int idx) {
 }
 
 NodeTD* BuildPlatform::GetNearestNode(const glm::vec3& point, int searchMode) {
-    NodeTD* node = AStar::GetNearestNode(point, nodeGraph, searchMode);
+    NodeTD* node = Grid().Nearest(nodeGraph, point, searchMode);
     if (node == nullptr) engine::Log::Warning(std::to_string(NodeCount()) + "    node is null");
     return node;
 }
@@ -125,8 +135,8 @@ std::vector<glm::vec3> BuildPlatform::searchPath(int entryID, int exitID, int bl
     NodeTD* exit = GetNode(exitID);
     if (entry == nullptr || exit == nullptr) return {};
     // The search leaves the grid's scratch state clear itself.
-    return AStar::Search(entry, exit, nodeGraph, blockIdx >= 0 ? GetNode(blockIdx) : nullptr,
-                         smooth);
+    return AStar::Search(entry, exit, nodeGraph, Grid(),
+                         blockIdx >= 0 ? GetNode(blockIdx) : nullptr, smooth);
 }
 
 bool BuildPlatform::BuildTower(int nodeIdx, UnitTower* tower, bool updatePath) {

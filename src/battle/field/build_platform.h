@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -12,6 +13,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 
+class SearchGrid;
 class UnitTower;
 
 // A flat rectangular build platform carrying a grid of square cells, one node per cell. Towers
@@ -81,4 +83,8 @@ class BuildPlatform : public engine::Component {
 
   private:
     engine::Routine _UpdatePath(engine::Ref<UnitTower> tower);
+    // The search copy of the grid, made at the first search after the grid was made.
+    SearchGrid& Grid();
+
+    std::unique_ptr<SearchGrid> searchGrid_;
 };

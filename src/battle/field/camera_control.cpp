@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "battle/ui/ui_control.h"
 #include "engine/core/static_state.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -53,11 +54,6 @@ float ClampBetween(float value, float lo, float hi) {
     return std::max(lo, std::min(value, hi));
 }
 
-// The input controller's setting for a dragged tower; a new input controller asks for it.
-bool DisableCameraDragOnDragNDrop() {
-    return true;
-}
-
 glm::vec2 UnitOrZero(glm::vec2 v) {
     const float length = glm::length(v);
     return length > engine::kNormalizeEpsilon ? v / length : glm::vec2(0.0f);
@@ -99,11 +95,11 @@ bool CameraControl::IsCursorOnUI(int inputID) {
 
 void CameraControl::DisableScrollCursorDrag() {
     RegisterStaticReset();
-    if (DisableCameraDragOnDragNDrop()) tempDisableScrollCursorDrag = true;
+    if (UIControl::DisableCameraDragOnDragNDrop()) tempDisableScrollCursorDrag = true;
 }
 
 void CameraControl::EnableScrollCursorDrag() {
-    if (DisableCameraDragOnDragNDrop()) tempDisableScrollCursorDrag = false;
+    if (UIControl::DisableCameraDragOnDragNDrop()) tempDisableScrollCursorDrag = false;
 }
 
 bool CameraControl::IsScrollCursorDragDisabled() {

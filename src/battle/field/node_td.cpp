@@ -69,8 +69,9 @@ void NodeTD::ProcessNeighbour(const glm::vec3& endPos, const GridSearchSettings&
     for (size_t i = 0; i < neighbourNode.size(); ++i) {
         NodeTD& n = *neighbourNode[i];
         if (n.IsBlocked()) continue;
-        const float penalty =
-            AStar::IsDiagonallyBlocked(*this, n, settings) ? 2.0f * settings.gridSize : 0.0f;
+        const float penalty = AStar::IsDiagonallyBlocked(*this, n, settings)
+                                  ? GridSearchSettings::CornerPenalty(settings.gridSize)
+                                  : 0.0f;
         // Keeping straight on is a little cheaper, so a straight line beats a zig-zag of the
         // same length; the first step out of the start has nothing to continue.
         const bool straightOn =

@@ -1,11 +1,13 @@
 #include "battle/field/road.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
 #include <string_view>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "battle/core/vornex.h"
@@ -29,21 +31,74 @@ namespace {
 
 using engine::FieldReader;
 
-// A key that names nothing is a typo in the road file; it must not pass as "use the default".
-glm::vec3 ReadVec3(const FieldReader& field) {
-    if (field.Size() != 3) field.Fail("expected 3 numbers");
-    return {field.Element(0).AsFloat(), field.Element(1).AsFloat(), field.Element(2).AsFloat()};
+std::string LimitText(float limit) {
+    return std::to_string(static_cast<long long>(limit));
 }
 
-glm::vec2 ReadVec2(const FieldReader& field) {
-    if (field.Size() != 2) field.Fail("expected 2 numbers");
-    return {field.Element(0).AsFloat(), field.Element(1).AsFloat()};
-}
-
-float ReadPositive(const FieldReader& object, std::string_view key, float fallback) {
-    const float value = object.Float(key, fallback);
-    if (!(value > 0.0f)) object.Field(key).Fail("expected a number above 0");
+float ReadCoordinate(const FieldReader& field) {
+    const float value = field.AsFloat();
+    if (!(std::fabs(value) <= RoadLimits::kMaxCoordinate)) {
+        field.Fail("expected a coordinate from -" + LimitText(RoadLimits::kMaxCoordinate) + " to " +
+                   LimitText(RoadLimits::kMaxCoordinate));
+    }
     return value;
+}
+
+// A key that names nothing is a typo in the road file; it must not pass as "use the default".
+glm::vec3 ReadPoint(const FieldReader& field) {
+    if (field.Size() != 3) field.Fail("expected 3 numbers");
+    return {ReadCoordinate(field.Element(0)), ReadCoordinate(field.Element(1)),
+            ReadCoordinate(field.Element(2))};
+}
+
+float ReadBoundedPositive(const FieldReader& field, float limit) {
+    const float value = field.AsFloat();
+    if (!(value > 0.0f && value <= limit)) {
+        field.Fail("expected a number above 0 and at most " + LimitText(limit));
+    }
+    return value;
+}
+
+glm::vec3 ReadSize3(const FieldReader& field) {
+    if (field.Size() != 3) field.Fail("expected 3 numbers");
+    glm::vec3 size;
+    for (int i = 0; i < 3; ++i) {
+        size[i] = ReadBoundedPositive(field.Element(static_cast<size_t>(i)), RoadLimits::kMaxSize);
+    }
+    return size;
+}
+
+glm::vec2 ReadSize2(const FieldReader& field) {
+    if (field.Size() != 2) field.Fail("expected 2 numbers");
+    return {ReadBoundedPositive(field.Element(0), RoadLimits::kMaxSize),
+            ReadBoundedPositive(field.Element(1), RoadLimits::kMaxSize)};
+}
+
+float ReadPositive(const FieldReader& object, std::string_view key, float fallback,
+                   float limit = RoadLimits::kMaxSize) {
+    if (!object.Has(key)) return fallback;
+    return ReadBoundedPositive(object.Field(key), limit);
+}
+
+float ReadYaw(const FieldReader& object) {
+    const float yaw = object.Float("yaw", 0.0f);
+    if (!(std::fabs(yaw) <= RoadLimits::kMaxAngle)) {
+        object.Field("yaw").Fail("expected an angle from -" + LimitText(RoadLimits::kMaxAngle) +
+                                 " to " + LimitText(RoadLimits::kMaxAngle) + " degrees");
+    }
+    return yaw;
+}
+
+// The elements of an optional or required list, refused past `limit` before any is read.
+std::vector<FieldReader> BoundedList(const FieldReader& object, std::string_view key, int limit,
+                                     bool required) {
+    if (!required && !object.Has(key)) return {};
+    const FieldReader list = object.Field(key);
+    if (list.Size() > static_cast<size_t>(limit)) {
+        list.Fail("expected at most " + std::to_string(limit) + " entries, got " +
+                  std::to_string(list.Size()));
+    }
+    return list.AsArray();
 }
 
 RoadShape ReadShape(const FieldReader& object, bool sphereAllowed) {
@@ -53,23 +108,20 @@ RoadShape ReadShape(const FieldReader& object, bool sphereAllowed) {
         object.ExpectKeys({"position", "size", "yaw"});
     }
     RoadShape shape;
-    shape.position = ReadVec3(object.Field("position"));
-    shape.yaw = object.Float("yaw", 0.0f);
+    shape.position = ReadPoint(object.Field("position"));
+    shape.yaw = ReadYaw(object);
     if (sphereAllowed && object.Has("radius")) {
         shape.radius = ReadPositive(object, "radius", 0.5f);
         return shape;
     }
-    shape.size = ReadVec3(object.Field("size"));
-    if (shape.size.x <= 0.0f || shape.size.y <= 0.0f || shape.size.z <= 0.0f) {
-        object.Field("size").Fail("expected sizes above 0");
-    }
+    shape.size = ReadSize3(object.Field("size"));
     return shape;
 }
 
 std::vector<RoadShape> ReadShapes(const FieldReader& root, std::string_view key,
                                   bool sphereAllowed) {
     std::vector<RoadShape> shapes;
-    for (const FieldReader& element : root.OptionalArray(key)) {
+    for (const FieldReader& element : BoundedList(root, key, RoadLimits::kMaxShapes, false)) {
         shapes.push_back(ReadShape(element, sphereAllowed));
     }
     return shapes;
@@ -80,14 +132,32 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
     const auto field = root.OptionalField("terrain");
     if (!field) return terrain;
     field->ExpectKeys({"size", "planeHeight", "heightField"});
-    if (field->Has("size")) terrain.size = ReadVec2(field->Field("size"));
-    terrain.planeHeight = field->Float("planeHeight", 0.0f);
+    if (field->Has("size")) terrain.size = ReadSize2(field->Field("size"));
+    if (field->Has("planeHeight"))
+        terrain.planeHeight = ReadCoordinate(field->Field("planeHeight"));
     if (field->Has("heightField")) {
         terrain.hasHeightField = true;
-        engine::LoadRecord(field->Field("heightField"), terrain.heightField);
-        if (!terrain.heightField.IsValid()) {
-            field->Field("heightField").Fail("expected a grid with one height per sample");
+        const FieldReader grid = field->Field("heightField");
+        engine::LoadRecord(grid, terrain.heightField);
+        const engine::HeightField& heights = terrain.heightField;
+        if (heights.columns > RoadLimits::kMaxHeightSamples ||
+            heights.rows > RoadLimits::kMaxHeightSamples) {
+            grid.Fail("expected at most " + std::to_string(RoadLimits::kMaxHeightSamples) +
+                      " samples each way");
         }
+        if (!(heights.cellSize <= RoadLimits::kMaxSize) ||
+            !(std::fabs(heights.origin.x) <= RoadLimits::kMaxCoordinate) ||
+            !(std::fabs(heights.origin.y) <= RoadLimits::kMaxCoordinate)) {
+            grid.Fail("expected a cell size and origin within the road's bounds");
+        }
+        for (const float height : heights.heights) {
+            if (!(std::fabs(height) <= RoadLimits::kMaxCoordinate)) {
+                grid.Field("heights").Fail("expected heights from -" +
+                                           LimitText(RoadLimits::kMaxCoordinate) + " to " +
+                                           LimitText(RoadLimits::kMaxCoordinate));
+            }
+        }
+        if (!heights.IsValid()) grid.Fail("expected a grid with one height per sample");
     }
     return terrain;
 }
@@ -96,13 +166,17 @@ RoadPlatform ReadPlatform(const FieldReader& object) {
     object.ExpectKeys({"name", "position", "yaw", "cells", "walkable", "unavailablePrefabIDList"});
     RoadPlatform platform;
     platform.name = object.String("name");
-    platform.position = ReadVec3(object.Field("position"));
-    platform.yaw = object.Float("yaw", 0.0f);
+    platform.position = ReadPoint(object.Field("position"));
+    platform.yaw = ReadYaw(object);
     const FieldReader cells = object.Field("cells");
     if (cells.Size() != 2) cells.Fail("expected 2 whole numbers");
     platform.columns = cells.Element(0).AsInt();
     platform.rows = cells.Element(1).AsInt();
-    if (platform.columns < 1 || platform.rows < 1) cells.Fail("expected at least 1 cell each way");
+    const int most = RoadLimits::kMaxCellsPerSide;
+    if (platform.columns < 1 || platform.rows < 1 || platform.columns > most ||
+        platform.rows > most) {
+        cells.Fail("expected 1 to " + std::to_string(most) + " cells each way");
+    }
     platform.walkable = object.Bool("walkable");
     if (object.Has("unavailablePrefabIDList")) {
         platform.unavailablePrefabIDList = object.IntList("unavailablePrefabIDList");
@@ -116,33 +190,48 @@ RoadPath ReadPath(const FieldReader& object) {
                        "fitPath_heightOffset"});
     RoadPath path;
     path.name = object.String("name");
-    for (const FieldReader& waypoint : object.Array("waypoints")) {
+    for (const FieldReader& waypoint :
+         BoundedList(object, "waypoints", RoadLimits::kMaxWaypoints, true)) {
         RoadWaypoint point;
         if (waypoint.Node().is_string()) {
             point.platform = waypoint.AsString();
         } else {
-            point.point = ReadVec3(waypoint);
+            point.point = ReadPoint(waypoint);
         }
         path.waypoints.push_back(point);
     }
     if (path.waypoints.size() < 2) object.Field("waypoints").Fail("expected at least 2 waypoints");
-    if (object.Has("next")) path.next = object.StringList("next");
+    for (const FieldReader& next : BoundedList(object, "next", RoadLimits::kMaxNextPaths, false)) {
+        path.next.push_back(next.AsString());
+    }
     path.loop = object.Bool("loop", false);
     path.warpToStart = object.Bool("warpToStart", false);
     if (path.warpToStart && !path.loop) object.Field("warpToStart").Fail("needs \"loop\"");
     // A loop is an end: creeps never follow its next paths.
     if (path.loop && !path.next.empty()) object.Field("next").Fail("a loop path has no next path");
-    path.dynamicOffset = object.Float("dynamicOffset", 0.0f);
     path.IsSetOffset = object.Bool("IsSetOffset", false);
     path.fitPathToTerrain = object.Bool("fitPathToTerrain", false);
-    path.fitPath_stepSize = ReadPositive(object, "fitPath_stepSize", 0.25f);
-    path.fitPath_heightOffset = object.Float("fitPath_heightOffset", 0.0f);
+    path.fitPath_stepSize = object.Float("fitPath_stepSize", 0.25f);
+    if (!(path.fitPath_stepSize >= RoadLimits::kMinFitStep &&
+          path.fitPath_stepSize <= RoadLimits::kMaxSize)) {
+        object.Field("fitPath_stepSize")
+            .Fail("expected a step from 0.05 to " + LimitText(RoadLimits::kMaxSize));
+    }
+    if (object.Has("fitPath_heightOffset")) {
+        path.fitPath_heightOffset = ReadCoordinate(object.Field("fitPath_heightOffset"));
+    }
+    if (object.Has("dynamicOffset")) {
+        path.dynamicOffset = ReadCoordinate(object.Field("dynamicOffset"));
+    }
     return path;
 }
 
-float ReadAtLeastZero(const FieldReader& object, std::string_view key, float fallback) {
+float ReadAtLeastZero(const FieldReader& object, std::string_view key, float fallback,
+                      float limit = RoadLimits::kMaxSeconds) {
     const float value = object.Float(key, fallback);
-    if (value < 0.0f) object.Field(key).Fail("expected a number of at least 0");
+    if (!(value >= 0.0f && value <= limit)) {
+        object.Field(key).Fail("expected a number from 0 to " + LimitText(limit));
+    }
     return value;
 }
 
@@ -164,6 +253,10 @@ RoadSubWave ReadSubWave(const FieldReader& object) {
     }
     sub.delay = ReadAtLeastZero(object, "delay", 0.0f);
     sub.spawnCount = ReadCount(object, "spawnCount", 1, 1);
+    if (sub.spawnCount > RoadLimits::kMaxSpawnCount) {
+        object.Field("spawnCount")
+            .Fail("expected at most " + std::to_string(RoadLimits::kMaxSpawnCount) + " creeps");
+    }
     sub.spacing = ReadAtLeastZero(object, "spacing", 0.5f);
     sub.path = object.String("path", "");
     sub.HP = object.Float("HP", -1.0f);
@@ -178,7 +271,8 @@ RoadWave ReadWave(const FieldReader& object) {
     object.ExpectKeys({"subWaveList", "timeToNextWave", "rscGainOnCleared", "perkRscGainOnCleared",
                        "abilityRscGainOnCleared", "lifeGainOnCleared"});
     RoadWave wave;
-    for (const FieldReader& sub : object.Array("subWaveList")) {
+    for (const FieldReader& sub :
+         BoundedList(object, "subWaveList", RoadLimits::kMaxGroupsPerWave, true)) {
         wave.subWaveList.push_back(ReadSubWave(sub));
     }
     // A wave without creeps would never be cleared, and the battle never won.
@@ -207,6 +301,30 @@ void CheckWavePaths(const RoadData& road, const FieldReader& root) {
                     .Fail("no path named '" + name + "'");
             }
         }
+    }
+}
+
+// A path fitted to the terrain gets a point every step along its length; the step and the
+// length are bounded on their own, the number of points they make together is bounded here.
+void CheckFittedPoints(const RoadData& road, const RoadPath& path, const FieldReader& field) {
+    if (!path.fitPathToTerrain) return;
+    auto positionOf = [&road](const RoadWaypoint& waypoint) {
+        if (waypoint.platform.empty()) return waypoint.point;
+        for (const RoadPlatform& platform : road.platforms) {
+            if (platform.name == waypoint.platform) return platform.position;
+        }
+        return waypoint.point;
+    };
+    double points = 0.0;
+    for (size_t w = 1; w < path.waypoints.size(); ++w) {
+        const glm::vec3 a = positionOf(path.waypoints[w - 1]);
+        const glm::vec3 b = positionOf(path.waypoints[w]);
+        points += std::ceil(glm::distance(a, b) / path.fitPath_stepSize) + 1.0;
+    }
+    if (points > RoadLimits::kMaxFittedPoints) {
+        field.Field("fitPath_stepSize")
+            .Fail("fitting the path to the terrain at this step would make more than " +
+                  std::to_string(RoadLimits::kMaxFittedPoints) + " points");
     }
 }
 
@@ -240,6 +358,9 @@ void CheckRoad(const RoadData& road, const FieldReader& root) {
                 field.Field("next").Element(n).Fail("no path named '" + path.next[n] + "'");
             }
         }
+    }
+    for (size_t i = 0; i < road.paths.size(); ++i) {
+        CheckFittedPoints(road, road.paths[i], root.Field("paths").Element(i));
     }
     for (size_t i = 0; i < road.platforms.size(); ++i) {
         const RoadPlatform& platform = road.platforms[i];
@@ -362,21 +483,33 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                     "heightProbes", "waves"});
+                     "heightProbes", "waves", "RoadSlow"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
-    road.gridSize = ReadPositive(root, "gridSize", 1.0f);
     road.terrain = ReadTerrain(root);
-    for (const FieldReader& platform : root.OptionalArray("platforms")) {
+    road.gridSize = ReadPositive(root, "gridSize", 1.0f, RoadLimits::kMaxGridSize);
+    long long cells = 0;
+    for (const FieldReader& platform :
+         BoundedList(root, "platforms", RoadLimits::kMaxPlatforms, false)) {
         road.platforms.push_back(ReadPlatform(platform));
+        cells += static_cast<long long>(road.platforms.back().columns) * road.platforms.back().rows;
+        if (cells > RoadLimits::kMaxCellsPerRoad) {
+            platform.Field("cells").Fail("the road's platforms have more than " +
+                                         std::to_string(RoadLimits::kMaxCellsPerRoad) +
+                                         " cells together");
+        }
     }
-    for (const FieldReader& path : root.Array("paths")) road.paths.push_back(ReadPath(path));
+    for (const FieldReader& path : BoundedList(root, "paths", RoadLimits::kMaxPaths, true)) {
+        road.paths.push_back(ReadPath(path));
+    }
     road.obstacles = ReadShapes(root, "obstacles", true);
     road.noBuild = ReadShapes(root, "noBuild", false);
     road.heightProbes = ReadShapes(root, "heightProbes", false);
-    for (const FieldReader& wave : root.OptionalArray("waves"))
+    for (const FieldReader& wave : BoundedList(root, "waves", RoadLimits::kMaxWaves, false)) {
         road.waves.push_back(ReadWave(wave));
+    }
+    road.RoadSlow = ReadAtLeastZero(root, "RoadSlow", 0.0f, RoadLimits::kMaxSpeedShare);
     CheckRoad(road, root);
     CheckWavePaths(road, root);
     return road;

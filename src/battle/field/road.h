@@ -29,7 +29,7 @@ class World;
 //               "IsSetOffset": false, "fitPathToTerrain": false, "fitPath_stepSize": 0.25,
 //               "fitPath_heightOffset": 0}],
 //    "obstacles": [{"position": [...], "size": [...], "yaw": 0} or {"position", "radius"}],
-//    "noBuild": [box...], "heightProbes": [box...],
+//    "noBuild": [box...], "heightProbes": [box...], "RoadSlow": 0,
 //    "waves": [{"timeToNextWave": 5, "rscGainOnCleared": [20], "lifeGainOnCleared": 0,
 //               "perkRscGainOnCleared": 0, "abilityRscGainOnCleared": 0,
 //               "subWaveList": [{"prefab": "@CreepScout", "delay": 0, "spawnCount": 6,
@@ -39,6 +39,35 @@ class World;
 // A waypoint is a point or the name of a platform. "walkable" states whether a path crosses the
 // platform (a waypoint between two others, or the last one of a path with next paths), and the
 // file is refused when it does not match: a platform creeps walk over must be built knowing it.
+// The bounds every road file is checked against. Generous for the campaign's largest roads
+// (platforms of 64 x 64 cells, paths of a few hundred waypoints, coordinates within a few
+// thousand units, a hundred waves) and finite, so a damaged file can neither run the game out
+// of memory nor make a frame endless: every loop over a road's cells, points or shapes, and
+// every line drawn along its paths, is bounded through these.
+struct RoadLimits {
+    static constexpr float kMaxCoordinate = 20'000.0f;  // each axis of a position or origin
+    static constexpr float kMaxSize = 20'000.0f;        // terrain, shape and cell sizes, radii
+    static constexpr float kMaxGridSize = 100.0f;       // the cell the platform sizes count in
+    static constexpr float kMaxAngle = 3600.0f;         // a yaw, in degrees either way
+    static constexpr int kMaxCellsPerSide = 256;        // columns or rows of one platform
+    static constexpr int kMaxCellsPerRoad = 262'144;    // all platforms together: 64 of 64 x 64
+    static constexpr int kMaxPlatforms = 1024;
+    static constexpr int kMaxPaths = 1024;
+    static constexpr int kMaxWaypoints = 4096;      // of one path
+    static constexpr int kMaxNextPaths = 64;        // of one path
+    static constexpr int kMaxShapes = 4096;         // obstacles, no-build areas, height probes each
+    static constexpr int kMaxHeightSamples = 1024;  // of a height field, along either axis
+    static constexpr int kMaxWaves = 1000;
+    static constexpr int kMaxGroupsPerWave = 256;
+    static constexpr int kMaxSpawnCount = 10'000;    // creeps of one group
+    static constexpr float kMaxSeconds = 86'400.0f;  // a delay or the time to the next wave
+    static constexpr float kMaxSpeedShare = 100.0f;  // RoadSlow, a share of the creeps' speed
+    // A path fitted to the terrain gets a point every step along it: the step has a floor and
+    // the points of one path a ceiling.
+    static constexpr float kMinFitStep = 0.05f;
+    static constexpr int kMaxFittedPoints = 100'000;
+};
+
 struct RoadShape {
     glm::vec3 position{0.0f};
     glm::vec3 size{1.0f};  // a box, turned by yaw
@@ -117,6 +146,8 @@ struct RoadData {
     // The battle's waves on this road; the spawner of the scene takes them when the road is
     // shown, unless it lists its own.
     std::vector<RoadWave> waves;
+    // Above 0: the wave generator's creeps start at this share of their speed on this road.
+    float RoadSlow = 0.0f;
     std::string file;  // the label errors name, "roads/road_01.json"
 
     // Reads and checks a road file; every problem is an AssetError naming the file and field.

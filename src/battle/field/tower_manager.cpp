@@ -31,7 +31,9 @@ engine::Ref<TowerManager> TowerManager::instance;
 int TowerManager::dndInstanceID = 0;
 SelectInfo TowerManager::sInfo;
 bool TowerManager::hasSInfo = false;
-float TowerManager::dndCooldown = 0.0f;
+// No drag has started or dropped yet: the grace after one must not cover a program's first
+// moments.
+float TowerManager::dndCooldown = -std::numeric_limits<float>::infinity();
 int TowerManager::lastSelectID = -1;
 engine::LayerMask TowerManager::mask = 0;
 engine::LayerMask TowerManager::maskPlatform = 0;
@@ -86,7 +88,7 @@ void TowerManager::ResetStatic() {
     dndInstanceID = 0;
     sInfo = SelectInfo();
     hasSInfo = false;
-    dndCooldown = 0.0f;
+    dndCooldown = -std::numeric_limits<float>::infinity();
     lastSelectID = -1;
     mask = maskPlatform = maskTerrain = 0;
     initMask = false;
@@ -347,6 +349,22 @@ SelectInfo TowerManager::GetSelectInfo(const glm::vec3& pointer, int ID, float t
                       : SelectInfo::Invalid(kNoPlatform);
 }
 
+bool TowerManager::GetPointedNode(const glm::vec3& pointer, BuildPlatform*& platform, int& nodeID) {
+    InitMask();
+    // Terrain in front of a platform hides it, as it does for the build query.
+    const std::optional<engine::RaycastHit> hit =
+        CastFromCamera(pointer, RaycastForTerrain() ? mask : maskPlatform);
+    if (!hit || hit->object->Layer() != Vornex::GetLayerPlatform()) return false;
+    BuildPlatform* hitPlatform = hit->object->GetComponent<BuildPlatform>();
+    if (hitPlatform == nullptr) return false;
+    const NodeTD* node =
+        hitPlatform->GetNearestNode(hitPlatform->GetTilePos(hit->point, GetGridSize()), 0);
+    if (node == nullptr) return false;
+    platform = hitPlatform;
+    nodeID = node->ID;
+    return true;
+}
+
 SelectInfo TowerManager::FreeFormSelectInfo(const glm::vec3& pointer, float towerSize,
                                             const UnitTower& dragged) {
     const std::optional<engine::RaycastHit> hit = CastFromCamera(pointer, maskTerrain);
@@ -444,7 +462,17 @@ void TowerManager::DragLoop() {
         hasSInfo = true;
         MoveDraggedTower(pointer);
     }
-    if (input.PrimaryUp() && !input.IsPointerOverInterface(-1)) DropDraggedTower();
+    if (input.PrimaryUp()) {
+        // Let go over a panel, the tower goes back: nothing is built or spent, and the drag
+        // ends, so nothing that waits for the drag to finish waits for good.
+        const int pointerId = input.TouchCount() > 0 ? input.GetTouch(0).id : -1;
+        if (input.IsPointerOverInterface(pointerId)) {
+            _ExitDragNDropPhase();
+        } else {
+            DropDraggedTower();
+        }
+        return;
+    }
     if (input.ButtonDown(engine::PointerButton::Secondary)) _ExitDragNDropPhase();
 }
 

@@ -84,6 +84,9 @@ class TowerManager : public engine::Component {
     // every frame (the drag loop), whose answer is cached per node of a platform; towerSize is
     // the clearance radius in free-form placement.
     static SelectInfo GetSelectInfo(const glm::vec3& pointer, int ID = -1, float towerSize = 1.0f);
+    // The platform and grid node under a screen point, without the build test: what the node
+    // marker follows while the pointer moves. False (and nothing set) off every platform.
+    static bool GetPointedNode(const glm::vec3& pointer, BuildPlatform*& platform, int& nodeID);
     // Starts a drag with a new copy of the template; each frame after a grace of 0.15 s of real
     // time the copy follows the pointer and a release drops it (or says why it cannot go there).
     static UnitTower* CreateDragNDropTower(const UnitTower& towerTemplate);

@@ -288,20 +288,21 @@ bool UnitTower::UpgradeBySkill(int upgradeIdx, bool UseRsc) {
     return UpgradeWith(upgradeIdx, UseRsc);
 }
 
-bool UnitTower::UpgradeWith(int upgradeIdx, bool payBranch) {
+bool UnitTower::UpgradeWith(int upgradeIdx, bool pay) {
     // A construction under way (build, upgrade or sale) would be thrown away with what it
     // cost; the tower is upgraded once it stands ready.
     if (removed_ || InConstruction()) return false;
-    if (GetUpgradeType() == 0) return LevelUpgrade();
-    return BranchUpgrade(upgradeIdx, payBranch);
+    if (GetUpgradeType() == 0) return LevelUpgrade(pay);
+    return BranchUpgrade(upgradeIdx, pay);
 }
 
-bool UnitTower::LevelUpgrade() {
+// A skill's upgrade is its own reward: only the player's upgrade pays the level's cost.
+bool UnitTower::LevelUpgrade(bool pay) {
     const std::vector<float> cost = GetUpgradeCost(0);
-    if (!RscManager::HasSufficientRsc(cost)) return false;
+    if (pay && !RscManager::HasSufficientRsc(cost)) return false;
     // The links come back when the upgrade completes, with the new level's effects.
     RemoveTower(this);
-    RscManager::SpendRsc(cost);
+    if (pay) RscManager::SpendRsc(cost);
     Build(true);
     return true;
 }

@@ -143,6 +143,7 @@ class UnitTower : public Unit {
     // upgrade (stock short, branch missing, node not free for it, or a construction still
     // under way) leaves the tower as it was and answers false.
     bool Upgrade(int upgradeIdx = 0);
+    // The same without the build menu; it pays (a level's or a branch's cost) only when UseRsc.
     bool UpgradeBySkill(int upgradeIdx, bool UseRsc);
 
     // --- Upgrades, prices and durations, as the panels show them.
@@ -199,9 +200,9 @@ class UnitTower : public Unit {
     void PulseArea();
     void TriggerMine();
     void AttackAll(const std::vector<Unit*>& creeps, int family);
-    bool UpgradeWith(int upgradeIdx, bool payBranch);
+    bool UpgradeWith(int upgradeIdx, bool pay);
     bool BranchUpgrade(int upgradeIdx, bool useRsc);
-    bool LevelUpgrade();
+    bool LevelUpgrade(bool pay);
     bool NodeCanTakeBranch() const;
     void ReleaseNode(bool updatePath);
     void TakeBackGrantedEffects(UnitTower& tower, std::vector<int> effectIDs) const;

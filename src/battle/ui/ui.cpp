@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -52,7 +52,7 @@ bool UI::IsCursorOnUI(int inputID) {
 float UI::GetScaleFactor() {
     engine::World* world = engine::World::Current();
     const float screenWidth = world != nullptr ? world->GetInput().ScreenSize().x : 0.0f;
-    return engine::ui::ScaleFactorFor(screenWidth, UIOverlaySettings::GetScaleReferenceWidth());
+    return engine::ui::ScaleFactorFor(screenWidth, UIControl::GetScaleReferenceWidth());
 }
 
 // ---- elements --------------------------------------------------------------------------------
@@ -126,29 +126,37 @@ engine::Routine UI::WaitForRealSeconds(float seconds) {
     while (RealTime() + engine::TimeTolerance(seconds) < until) co_await engine::NextFrame{};
 }
 
-void UI::FadeIn(engine::ui::CanvasGroup* canvasGroup, float duration, engine::SceneObject* obj) {
-    StartFade(canvasGroup, duration, 0.0f, 1.0f, obj);
+engine::RoutineHandle UI::FadeIn(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                 engine::SceneObject* obj) {
+    return StartFade(canvasGroup, duration, 0.0f, 1.0f, obj);
 }
 
-void UI::FadeOut(engine::ui::CanvasGroup* canvasGroup, float duration, engine::SceneObject* obj) {
-    StartFade(canvasGroup, duration, 1.0f, 0.0f, obj);
+engine::RoutineHandle UI::FadeOut(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                  engine::SceneObject* obj) {
+    return StartFade(canvasGroup, duration, 1.0f, 0.0f, obj);
 }
 
-void UI::Fade(engine::ui::CanvasGroup* canvasGroup, float duration, float startValue,
-              float endValue) {
-    StartFade(canvasGroup, duration, startValue, endValue, nullptr);
+engine::RoutineHandle UI::Fade(engine::ui::CanvasGroup* canvasGroup, float duration,
+                               float startValue, float endValue) {
+    return StartFade(canvasGroup, duration, startValue, endValue, nullptr);
 }
 
-void UI::StartFade(engine::ui::CanvasGroup* canvasGroup, float duration, float startValue,
-                   float endValue, engine::SceneObject* obj) {
+void UI::StopFade(engine::RoutineHandle fade) {
+    UI* host = instance.Get();
+    if (host != nullptr && !host->IsDestroyed()) host->StopRoutine(fade);
+}
+
+engine::RoutineHandle UI::StartFade(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                    float startValue, float endValue, engine::SceneObject* obj) {
     Init();
     UI* host = instance.Get();
-    if (host == nullptr) return;
-    host->StartRoutine(FadeRoutine(canvasGroup, duration, startValue, endValue, obj));
+    if (host == nullptr) return {};
+    return host->StartRoutine(FadeRoutine(canvasGroup, duration, startValue, endValue, obj));
 }
 
-// A fade is never cancelled: a second fade on the same group runs beside the first and the
-// last to write in a frame wins. It stops early only when its group is destroyed.
+// A second fade on the same group runs beside the first and the last to write in a frame wins,
+// unless its starter stops the first (panels do, see UIScreen). It stops early on its own only
+// when its group is destroyed.
 //
 // Each frame first adds its own real time and then writes the alpha, so the fade shows its end
 // value in the very frame whose time completes the duration, whenever it was started. The

@@ -58,17 +58,22 @@ class UI : public engine::Component {
     static engine::Routine WaitForRealSeconds(float seconds);
 
     // Alpha from 0 to 1 over `duration` real seconds; `obj` (may be null) is activated first.
-    static void FadeIn(engine::ui::CanvasGroup* canvasGroup, float duration,
-                       engine::SceneObject* obj = nullptr);
+    // The handle names the running fade for StopFade.
+    static engine::RoutineHandle FadeIn(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                        engine::SceneObject* obj = nullptr);
     // Alpha from 1 to 0; `obj` (may be null) is deactivated at the end.
-    static void FadeOut(engine::ui::CanvasGroup* canvasGroup, float duration,
-                        engine::SceneObject* obj = nullptr);
-    static void Fade(engine::ui::CanvasGroup* canvasGroup, float duration, float startValue,
-                     float endValue);
+    static engine::RoutineHandle FadeOut(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                         engine::SceneObject* obj = nullptr);
+    static engine::RoutineHandle Fade(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                      float startValue, float endValue);
+    // Ends a fade where it stands (its alpha stays, its object is not switched); a fade that
+    // has ended, or a fade of a host that is gone, is left alone.
+    static void StopFade(engine::RoutineHandle fade);
 
   private:
-    static void StartFade(engine::ui::CanvasGroup* canvasGroup, float duration, float startValue,
-                          float endValue, engine::SceneObject* obj);
+    static engine::RoutineHandle StartFade(engine::ui::CanvasGroup* canvasGroup, float duration,
+                                           float startValue, float endValue,
+                                           engine::SceneObject* obj);
     static engine::Routine FadeRoutine(engine::Ref<engine::ui::CanvasGroup> canvasGroup,
                                        float duration, float startValue, float endValue,
                                        engine::Ref<engine::SceneObject> obj);

@@ -1,8 +1,8 @@
 #include "battle/ui/ui_hp_overlay_item.h"
 
 #include "battle/core/unit.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_overlay_placement.h"
-#include "battle/ui/ui_overlay_settings.h"
 #include "engine/core/scene_object.h"
 
 void UIHPOverlayItem::Init() {
@@ -65,7 +65,7 @@ void UIHPOverlayItem::ShowRatios(const Unit& target) {
 
 void UIHPOverlayItem::UpdateVisibility() {
     if (!canvasG) return;
-    if (UIOverlaySettings::AlwaysShowHPOverlay()) {
+    if (UIControl::AlwaysShowHPOverlay()) {
         canvasG->SetAlpha(1.0f);
         return;
     }

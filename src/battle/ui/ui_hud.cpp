@@ -11,8 +11,8 @@
 #include "battle/core/vornex.h"
 #include "battle/field/spawn_manager.h"
 #include "battle/ui/ui.h"
+#include "battle/ui/ui_control.h"
 #include "battle/ui/ui_hud_time_scale.h"
-#include "battle/ui/ui_overlay_settings.h"
 #include "battle/ui/ui_pause_screen.h"
 #include "battle/ui/ui_perk_screen.h"
 #include "engine/core/fields.h"
@@ -38,7 +38,7 @@ void UIHUD::OnStarted() {
 }
 
 void UIHUD::SetUpLifeAndWave(engine::SceneObject*& lastSpacer) {
-    if (!UIOverlaySettings::IsGameScene()) {
+    if (!UIControl::IsGameScene()) {
         waveItem.SetActive(false);
         SetActive(spaceObjWave.Get(), false);
         lifeItem.SetActive(false);
@@ -54,7 +54,7 @@ void UIHUD::SetUpLifeAndWave(engine::SceneObject*& lastSpacer) {
 
 void UIHUD::SetUpResources(engine::SceneObject*& lastSpacer) {
     if (rscItemList.empty()) return;
-    if (!UIOverlaySettings::IsGameScene() && !PerkManager::UseRscManagerForCost()) {
+    if (!UIControl::IsGameScene() && !PerkManager::UseRscManagerForCost()) {
         rscItemList[0].SetActive(false);
         SetActive(spaceObjRsc.Get(), false);
         return;
@@ -76,7 +76,7 @@ void UIHUD::SetUpResources(engine::SceneObject*& lastSpacer) {
 }
 
 void UIHUD::SetUpAbilityPoints(engine::SceneObject*& lastSpacer) {
-    if (UIOverlaySettings::IsGameScene() && AbilityManager::IsEnabled() &&
+    if (UIControl::IsGameScene() && AbilityManager::IsEnabled() &&
         !AbilityManager::UseRscManagerForCost()) {
         if (engine::ui::Image* icon = imgAbilityRsc.Get())
             icon->SetSprite(Ability_DB::GetRscIcon());

@@ -2,7 +2,7 @@
 
 #include "battle/core/vornex.h"
 #include "battle/ui/overlay_bar_pool.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
 #include "engine/core/fields.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/static_state.h"
@@ -27,7 +27,7 @@ void UIOverlayText::OnCreated() {
 }
 
 void UIOverlayText::OnStarted() {
-    if (!UIOverlaySettings::ShowTextOverlay()) {
+    if (!UIControl::ShowTextOverlay()) {
         Owner()->SetActive(false);
         return;
     }
@@ -53,7 +53,7 @@ void UIOverlayText::Show(const std::string& msg, glm::vec3 pos, engine::Color co
 
 void UIOverlayText::ShowText(const std::string& msg, glm::vec3 pos, engine::Color color) {
     // Also before the overlay's first frame, when it has not yet switched itself off.
-    if (!UIOverlaySettings::ShowTextOverlay() || !Owner()->ActiveInHierarchy()) return;
+    if (!UIControl::ShowTextOverlay() || !Owner()->ActiveInHierarchy()) return;
     const int index = GetUnusedItemIndex();
     if (index < 0) return;
     overlayItemList[static_cast<size_t>(index)]->Show(msg, pos, color);

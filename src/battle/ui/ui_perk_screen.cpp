@@ -1,8 +1,5 @@
 #include "battle/ui/ui_perk_screen.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "battle/core/perk.h"
@@ -10,7 +7,8 @@
 #include "battle/core/perk_manager.h"
 #include "battle/core/rsc_manager.h"
 #include "battle/ui/ui.h"
-#include "battle/ui/ui_overlay_settings.h"
+#include "battle/ui/ui_control.h"
+#include "battle/ui/ui_number_text.h"
 #include "battle/ui/ui_time_scale_hold.h"
 #include "engine/services/log.h"
 #include "engine/ui/layout_group.h"
@@ -24,17 +22,6 @@ constexpr glm::vec3 kMarkerOffset{-35.0f, 35.0f, 0.0f};
 constexpr const char* kCopiedItemName = "Item";
 constexpr const char* kPerkCountText = "Purchased Perk: ";
 constexpr const char* kMissingPerkWarning = "No perk with matching prefab found";
-
-// An amount without decimals: taken to 7 significant digits first, as a float prints, then
-// rounded with halves away from zero.
-std::string FormatNoDecimals(float value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
-    const double rounded = std::round(std::strtod(buffer, nullptr));
-    if (rounded == 0.0) return "0";
-    std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
-    return buffer;
-}
 
 void SetText(const engine::Ref<engine::ui::Text>& label, std::string text) {
     if (engine::ui::Text* widget = label.Get()) widget->SetText(std::move(text));
@@ -96,7 +83,7 @@ void UIPerkScreen::OnStarted() {
 }
 
 bool UIPerkScreen::IsGameScene() const {
-    return UIOverlaySettings::IsGameScene();
+    return UIControl::IsGameScene();
 }
 
 void UIPerkScreen::BuildPriceDisplay() {
@@ -231,13 +218,14 @@ void UIPerkScreen::MoveMarkerTo(const UIPerkItem& item) {
 void UIPerkScreen::ShowPrice(const Perk& perk) {
     if (costItemList.empty()) return;
     if (!PerkManager::UseRscManagerForCost()) {
-        costItemList[0].SetLabel(FormatNoDecimals(static_cast<float>(perk.GetPurchaseCost())));
+        costItemList[0].SetLabel(
+            ui_number_text::NoDecimals(static_cast<float>(perk.GetPurchaseCost())));
         return;
     }
     const std::vector<float> price = perk.GetPurchaseCostRsc();
     // A price longer than the resource table has no entry to show in; it is cut off.
     for (size_t i = 0; i < price.size() && i < costItemList.size(); ++i) {
-        costItemList[i].SetLabel(FormatNoDecimals(price[i]));
+        costItemList[i].SetLabel(ui_number_text::NoDecimals(price[i]));
     }
 }
 

@@ -12,9 +12,15 @@ void UIScreen::OnCreated() {
     if (engine::ui::RectTransform* rect = rectT.Get()) rect->SetAnchoredPosition({0.0f, 0.0f});
 }
 
+void UIScreen::EndRunningFade() {
+    UI::StopFade(fade_);
+    fade_ = {};
+}
+
 void UIScreen::_Show(bool instant, float duration) {
     engine::ui::CanvasGroup* group = canvasGroup.Get();
     if (group == nullptr) return;
+    EndRunningFade();
     group->SetInteractable(true);
     group->SetBlocksPointer(true);
     if (instant) {
@@ -22,16 +28,17 @@ void UIScreen::_Show(bool instant, float duration) {
         if (engine::SceneObject* panel = thisObj.Get()) panel->SetActive(true);
         return;
     }
-    UI::FadeIn(group, duration, thisObj.Get());
+    fade_ = UI::FadeIn(group, duration, thisObj.Get());
 }
 
 void UIScreen::_Hide(bool instant, float duration) {
     engine::ui::CanvasGroup* group = canvasGroup.Get();
     if (group == nullptr) return;
+    EndRunningFade();
     if (instant) {
         group->SetAlpha(0.0f);
         if (engine::SceneObject* panel = thisObj.Get()) panel->SetActive(false);
         return;
     }
-    UI::FadeOut(group, duration, thisObj.Get());
+    fade_ = UI::FadeOut(group, duration, thisObj.Get());
 }

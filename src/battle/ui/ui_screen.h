@@ -2,13 +2,15 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/routine.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 
 // Base of every battle panel: the panel fades in and out through its canvas group on real time.
-// A new panel stays active but invisible (alpha 0) until it is shown. A subclass's own OnCreated
-// calls UIScreen::OnCreated first; a subclass that overrides one _Show or _Hide brings the other
-// overload back with `using UIScreen::_Show;`.
+// A new panel stays active but invisible (alpha 0) until it is shown. Showing or hiding ends
+// the panel's running fade first, so a panel opened again while it fades out stays open. A
+// subclass's own OnCreated calls UIScreen::OnCreated first; a subclass that overrides one _Show or
+// _Hide brings the other overload back with `using UIScreen::_Show;`.
 class UIScreen : public engine::Component {
     ENGINE_COMPONENT(UIScreen)
   public:
@@ -25,4 +27,9 @@ class UIScreen : public engine::Component {
   protected:
     void OnCreated() override;
     void OnStarted() override {}
+
+  private:
+    void EndRunningFade();
+
+    engine::RoutineHandle fade_;
 };

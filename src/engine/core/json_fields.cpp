@@ -69,7 +69,13 @@ class JsonFieldLoader final : public FieldVisitor {
             return;
         }
         Object* target = resolver_ ? resolver_(text) : nullptr;
-        if (target == nullptr) field->Fail("no object '" + text + "'");
+        if (target == nullptr) {
+            // The name may be the damage, or the template it names may be: say both places.
+            std::string problem = "no object '";
+            problem += text;
+            problem += text.front() == '@' ? "' (no template has that name)" : "'";
+            field->Fail(problem);
+        }
         if (!ref.AssignFrom(target)) field->Fail("'" + text + "' is not of the expected type");
     }
 

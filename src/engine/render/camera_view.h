@@ -57,6 +57,9 @@ class CameraView {
     glm::vec2 ViewToDrawList(const glm::vec3& view) const {
         return ScreenToDrawList(ViewToScreen(view));
     }
+    // Half the view's width and height in view units: at depth 1 for a perspective camera
+    // (the side planes are |x| = z * w, |y| = z * h), everywhere for an orthographic one.
+    glm::vec2 HalfViewSize() const { return {halfHeight_ * aspect_, halfHeight_}; }
     // How many pixels one world unit spans at `depth`, across the view.
     float PixelsPerUnit(float depth) const;
 

@@ -8,22 +8,39 @@
 namespace engine {
 
 void DrawList::Clear() {
-    // Spares not taken since the last clear are still spare; keep them for the next frame.
-    spareVertices_.erase(spareVertices_.begin(),
-                         spareVertices_.begin() + static_cast<std::ptrdiff_t>(nextSpare_));
-    nextSpare_ = 0;
-    std::vector<std::vector<DrawVertex>> reused;
+    // Every command's buffer goes back to the spares, in the order the commands had, so each
+    // tends to meet a command of the size it had this frame; spares this frame did not take
+    // follow them.
+    std::vector<std::vector<DrawVertex>>& reused = scratchVertices_;
+    reused.clear();
     for (DrawCommand& command : commands_) {
         if (command.vertices.capacity() == 0) continue;
         command.vertices.clear();
         reused.push_back(std::move(command.vertices));
     }
-    // Taken back in the order the commands had, so each buffer tends to meet a command of the
-    // size it had last frame.
-    reused.insert(reused.end(), std::make_move_iterator(spareVertices_.begin()),
-                  std::make_move_iterator(spareVertices_.end()));
-    spareVertices_ = std::move(reused);
+    for (size_t i = nextSpare_; i < spareVertices_.size(); ++i) {
+        reused.push_back(std::move(spareVertices_[i]));
+    }
+    // Buffers also arrive from callers (AddTriangles moves theirs in), so without a bound the
+    // spares would grow by a frame's worth every frame. Keeping as many as the busiest of the
+    // last two frames had commands holds a list drawing the same thing every frame at the same
+    // memory.
+    const size_t keep = std::max(commands_.size(), lastCommandCount_);
+    if (reused.size() > keep) reused.resize(keep);
+    lastCommandCount_ = commands_.size();
+    // The old list only holds emptied husks now; it becomes next frame's scratch.
+    spareVertices_.swap(reused);
+    reused.clear();
+    nextSpare_ = 0;
     commands_.clear();
+}
+
+size_t DrawList::ReservedVertices() const {
+    size_t total = 0;
+    for (const DrawCommand& command : commands_) total += command.vertices.capacity();
+    for (const auto& spare : spareVertices_) total += spare.capacity();
+    for (const auto& spare : scratchVertices_) total += spare.capacity();
+    return total;
 }
 
 DrawCommand& DrawList::NewTriangles(const std::string& texture, BlendMode blend) {

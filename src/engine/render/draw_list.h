@@ -53,11 +53,15 @@ struct DrawCommand {
 
 class DrawList {
   public:
-    // Empties the list but keeps its vertex buffers for the next frame's commands, so a list
-    // filled every frame stops allocating once it has grown.
+    // Empties the list but keeps its vertex buffers for the next frame's commands (at most as
+    // many as the busier of this and the last frame had commands), so a list filled every
+    // frame stops growing and allocating once it has met its largest frame.
     void Clear();
     const std::vector<DrawCommand>& Commands() const { return commands_; }
     size_t Size() const { return commands_.size(); }
+    // Vertices the list holds room for, in its commands and its spare buffers: the memory it
+    // keeps between frames.
+    size_t ReservedVertices() const;
 
     // Axis-aligned filled rectangle; `texture` and uv corners are optional.
     void AddRect(const glm::vec4& rect, const Color& color, const std::string& texture = {},
@@ -88,6 +92,8 @@ class DrawList {
     std::vector<DrawCommand> commands_;
     std::vector<std::vector<DrawVertex>> spareVertices_;
     size_t nextSpare_ = 0;
+    std::vector<std::vector<DrawVertex>> scratchVertices_;
+    size_t lastCommandCount_ = 0;
 };
 
 // Text measurement, implemented over the font back end; layout code depends only on this.

@@ -73,7 +73,11 @@ Color GroundRenderer::ColorAt(glm::vec2 local) const {
 
 void GroundRenderer::Draw(DrawContext& context) {
     const SceneObject& object = *Owner();
-    const float cell = std::max(cellSize, 0.05f);
+    // However large the ground, it is drawn in at most kMaxCellsPerSide cells each way (larger
+    // ones when it must), so its size cannot make a frame endless.
+    constexpr float kMaxCellsPerSide = 512.0f;
+    const float cell =
+        std::max({cellSize, 0.05f, size.x / kMaxCellsPerSide, size.y / kMaxCellsPerSide});
     const int columns = std::max(1, static_cast<int>(std::ceil(size.x / cell)));
     const int rows = std::max(1, static_cast<int>(std::ceil(size.y / cell)));
     const glm::vec3 center = object.Position();

@@ -186,28 +186,101 @@ void WorldPainter::Line(std::span<const LinePoint> points, const LineStyle& styl
     }
 }
 
+namespace {
+
+// The parameter range [lo, hi] of 0..1 that is kept; empty when lo > hi.
+struct Span {
+    double lo = 0.0;
+    double hi = 1.0;
+};
+
+// Narrows `span` to where a(t) = a0 + (a1 - a0) t or b(t) = b0 + (b1 - b0) t is at least 0, a
+// range that holds every t at which the piece between a(t) and b(t) crosses into the half
+// space f >= 0 (the hull of the two, so a little too much is kept, never too little).
+void KeepWhereEitherAtLeastZero(Span& span, double a0, double a1, double b0, double b1) {
+    auto range = [](double v0, double v1) {
+        if (v0 >= 0.0 && v1 >= 0.0) return Span{0.0, 1.0};
+        if (v0 < 0.0 && v1 < 0.0) return Span{1.0, 0.0};
+        const double t = v0 / (v0 - v1);
+        return v0 >= 0.0 ? Span{0.0, t} : Span{t, 1.0};
+    };
+    const Span a = range(a0, a1);
+    const Span b = range(b0, b1);
+    const bool aEmpty = a.lo > a.hi;
+    const bool bEmpty = b.lo > b.hi;
+    Span either = aEmpty ? b : (bEmpty ? a : Span{std::min(a.lo, b.lo), std::max(a.hi, b.hi)});
+    span.lo = std::max(span.lo, either.lo);
+    span.hi = std::min(span.hi, either.hi);
+}
+
+}  // namespace
+
+WorldPainter::Span01 WorldPainter::VisiblePart(const WorldVertex& a0, const WorldVertex& a1,
+                                               const WorldVertex& b0, const WorldVertex& b1) const {
+    // The quad's long edges in view space: a0 -> b0 and a1 -> b1.
+    const glm::vec3 p0 = view_.WorldToView(a0.position);
+    const glm::vec3 q0 = view_.WorldToView(b0.position);
+    const glm::vec3 p1 = view_.WorldToView(a1.position);
+    const glm::vec3 q1 = view_.WorldToView(b1.position);
+    const CameraSettings& lens = view_.Lens();
+    // A little wider than the screen, so rounding never trims a piece at its edge.
+    const glm::vec2 half = view_.HalfViewSize() * 1.05f;
+    // Each plane as a function f(point) that is at least 0 inside the view.
+    auto keep = [&](Span& span, auto&& f) {
+        KeepWhereEitherAtLeastZero(span, f(p0), f(q0), f(p1), f(q1));
+    };
+    Span span;
+    keep(span, [&](const glm::vec3& v) { return double(v.z) - lens.nearClip; });
+    keep(span, [&](const glm::vec3& v) { return double(lens.farClip) - v.z; });
+    const bool ortho = view_.Orthographic();
+    auto reach = [&](const glm::vec3& v, float halfSize) {
+        return ortho ? double(halfSize) : double(v.z) * halfSize;
+    };
+    keep(span, [&](const glm::vec3& v) { return reach(v, half.x) - v.x; });
+    keep(span, [&](const glm::vec3& v) { return reach(v, half.x) + v.x; });
+    keep(span, [&](const glm::vec3& v) { return reach(v, half.y) - v.y; });
+    keep(span, [&](const glm::vec3& v) { return reach(v, half.y) + v.y; });
+    return {span.lo, span.hi};
+}
+
 void WorldPainter::LineSegment(const WorldVertex& a0, const WorldVertex& a1, const WorldVertex& b0,
                                const WorldVertex& b1, float s0, float s1, const LineStyle& style) {
-    auto emit = [&](float t0, float t1, float u0, float u1) {
+    auto emit = [&](double t0, double t1, double u0, double u1) {
+        const float f0 = static_cast<float>(t0);
+        const float f1 = static_cast<float>(t1);
+        const float g0 = static_cast<float>(u0);
+        const float g1 = static_cast<float>(u1);
         WorldVertex quad[4] = {
-            {Mix(a0.position, b0.position, t0), Mix(a0.color, b0.color, t0), {u0, 0.0f}},
-            {Mix(a0.position, b0.position, t1), Mix(a0.color, b0.color, t1), {u1, 0.0f}},
-            {Mix(a1.position, b1.position, t1), Mix(a1.color, b1.color, t1), {u1, 1.0f}},
-            {Mix(a1.position, b1.position, t0), Mix(a1.color, b1.color, t0), {u0, 1.0f}},
+            {Mix(a0.position, b0.position, f0), Mix(a0.color, b0.color, f0), {g0, 0.0f}},
+            {Mix(a0.position, b0.position, f1), Mix(a0.color, b0.color, f1), {g1, 0.0f}},
+            {Mix(a1.position, b1.position, f1), Mix(a1.color, b1.color, f1), {g1, 1.0f}},
+            {Mix(a1.position, b1.position, f0), Mix(a1.color, b1.color, f0), {g0, 1.0f}},
         };
         Polygon(quad, style.texture, style.blend);
     };
     if (style.texture.empty()) {
-        emit(0.0f, 1.0f, 0.0f, 0.0f);
+        emit(0.0, 1.0, 0.0, 0.0);
         return;
     }
-    // One piece per texture repeat, each with coordinates inside 0..1.
-    const float span = s1 - s0;
-    float start = s0;
-    while (start < s1 - kTiny) {
-        float tile = std::floor(start + kTiny);
-        float end = std::min(s1, tile + 1.0f);
-        emit((start - s0) / span, (end - s0) / span, start - tile, end - tile);
+    // One piece per texture repeat, each with coordinates inside 0..1; only over the part of
+    // the segment that can show, so a line running far out of the view costs what its visible
+    // part costs. Doubles keep the repeat count exact far along a long line.
+    const Span01 visible = VisiblePart(a0, a1, b0, b1);
+    if (!(visible.lo < visible.hi)) return;
+    const double span = double(s1) - double(s0);
+    const double from = s0 + span * visible.lo;
+    const double to = s0 + span * visible.hi;
+    // Past this many repeats a piece spans several (they are a few pixels each by then), so
+    // no view and no line can make the loop long.
+    constexpr double kMaxPieces = 4096.0;
+    const double stride = std::max(1.0, std::ceil((to - from) / kMaxPieces));
+    double start = from;
+    while (start < to - kTiny) {
+        const double tile = std::floor((start + kTiny) / stride) * stride;
+        const double end = std::min(to, tile + stride);
+        if (!(end > start)) break;
+        emit((start - s0) / span, (end - s0) / span, (start - tile) / stride,
+             (end - tile) / stride);
         start = end;
     }
 }

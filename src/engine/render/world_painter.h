@@ -75,7 +75,15 @@ class WorldPainter {
         Color color;
         glm::vec2 uv;
     };
+    struct Span01 {
+        double lo;
+        double hi;
+    };
     void EmitClipped(const std::string& texture, BlendMode blend);
+    // The range of t in 0..1 where the quad a0 a1 -> b0 b1 may reach into the view (empty when
+    // lo >= hi); slightly generous, never short.
+    Span01 VisiblePart(const WorldVertex& a0, const WorldVertex& a1, const WorldVertex& b0,
+                       const WorldVertex& b1) const;
     void LineSegment(const WorldVertex& a0, const WorldVertex& a1, const WorldVertex& b0,
                      const WorldVertex& b1, float s0, float s1, const LineStyle& style);
 

@@ -70,14 +70,10 @@ std::string ReadFile(const std::filesystem::path& path, const std::string& label
 std::shared_ptr<const nlohmann::json> Parse(const std::string& text, const std::string& label) {
     try {
         return std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
-    } catch (const nlohmann::json::parse_error& error) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
-        std::string reason = error.what();
-        if (const std::size_t tag = reason.find("] ");
-            reason.rfind("[json.exception", 0) == 0 && tag != std::string::npos) {
-            reason.erase(0, tag + 2);
-        }
-        throw AssetError(label + ": " + reason);
+    } catch (const nlohmann::json::exception& error) {
+        // Also a number beyond the double range ("1e400"), which the library reports as
+        // out_of_range rather than as a parse error.
+        throw AssetError(label + ": " + JsonErrorText(error));
     }
 }
 

@@ -19,6 +19,15 @@ std::string NumberText(double value) {
 
 }  // namespace
 
+std::string JsonErrorText(const std::exception& error) {
+    std::string reason = error.what();
+    if (const std::size_t tag = reason.find("] ");
+        reason.rfind("[json.exception", 0) == 0 && tag != std::string::npos) {
+        reason.erase(0, tag + 2);
+    }
+    return reason;
+}
+
 FieldReader::FieldReader(const nlohmann::json& node, std::string file)
     : FieldReader(node, std::move(file), std::string()) {}
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <nlohmann/json_fwd.hpp>
@@ -19,6 +20,10 @@ class AssetError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// The JSON library's message without its "[json.exception.parse_error.101] " tag; line and
+// column stay.
+std::string JsonErrorText(const std::exception& error);
 
 template <typename E>
 struct EnumName {

@@ -3,10 +3,15 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <vector>
@@ -27,6 +32,8 @@ enum class SaveStore::ValueKind : int {
 };
 
 namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
 
 // Result codes that mean "this file is not a sound database", as opposed to "we cannot get at
 // it right now" (permissions, locks, a full disk), which must never cost the player the file.
@@ -72,6 +79,53 @@ struct OpenAttempt {
     bool damaged = false;
     std::string problem;
 };
+
+std::uint32_t BigEndian(const unsigned char* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// SQLite takes a file whose header promises a newer format than it knows as read-only, or
+// refuses every statement on it, and says so only as "readonly database" or "unsupported file
+// format", codes it also gives for sound files it merely cannot reach. The header fields that
+// do this are checked here, so such a file counts as damaged and is set aside, not retried at
+// every start for ever. Empty when the header is sound or the file too short to have one.
+std::string HeaderProblem(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[100];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return {};  // SQLite says "not a database"
+    const unsigned writeVersion = header[18];
+    const unsigned readVersion = header[19];
+    if (writeVersion < 1 || writeVersion > 2 || readVersion < 1 || readVersion > 2) {
+        return "damaged header: file format versions " + std::to_string(writeVersion) + "/" +
+               std::to_string(readVersion) + " where 1 or 2 belong";
+    }
+    const std::uint32_t pageSize = BigEndian(header + 16, 2);
+    const bool pageSizeValid =
+        pageSize == 1 || (pageSize >= 512 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0);
+    if (!pageSizeValid) {
+        return "damaged header: page size " + std::to_string(pageSize);
+    }
+    const std::uint32_t schemaFormat = BigEndian(header + 44, 4);
+    if (schemaFormat > 4) {
+        return "damaged header: schema format " + std::to_string(schemaFormat) +
+               " where 1 to 4 belong";
+    }
+    return {};
+}
+
+// Whether this process may write the file and create files next to it (the write-ahead log).
+// When it may, a store that still refuses writes is damaged; when it may not, the folder's
+// permissions are to blame and the file is left where it is.
+bool MayWriteFileAndFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0 &&
+           faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
 
 // Runs PRAGMA quick_check; an empty answer means the file passed.
 std::string QuickCheckProblem(sqlite3* db, int& code) {
@@ -128,11 +182,31 @@ std::string ForeignProblem(sqlite3* db, int& code) {
     return {};
 }
 
+// A store that opens and reads may still refuse every write; one row written and rolled back
+// finds out at the start, not at the first save. Nothing reaches the file.
+// A writer elsewhere holding the lock shows the file takes writes; the probe never waits.
+int ProbeWrite(sqlite3* db) {
+    sqlite3_busy_timeout(db, 0);
+    int code = Execute(db, "BEGIN IMMEDIATE");
+    if (code == SQLITE_OK) {
+        code = Execute(db, "INSERT OR REPLACE INTO entries(key, kind, value) VALUES('', 0, '')");
+        Execute(db, "ROLLBACK");
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? SQLITE_OK : code;
+}
+
 // Opens the file and makes sure it is a store we can trust. All checks only read: switching to
 // WAL writes the header, and a damaged or foreign file must reach its new name exactly as we
 // found it.
 OpenAttempt TryOpen(const std::filesystem::path& file) {
     OpenAttempt attempt;
+    if (std::string problem = HeaderProblem(file); !problem.empty()) {
+        attempt.damaged = true;
+        attempt.problem = std::move(problem);
+        return attempt;
+    }
     int code = sqlite3_open_v2(file.c_str(), &attempt.db,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int failure) {
@@ -146,7 +220,7 @@ OpenAttempt TryOpen(const std::filesystem::path& file) {
     // damaged must not be written to, so that waits until the checks have passed.
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A second copy of the game (or a test reading along) may hold the lock for a moment.
-    sqlite3_busy_timeout(attempt.db, 2000);
+    sqlite3_busy_timeout(attempt.db, kBusyTimeoutMs);
 
     std::string problem = QuickCheckProblem(attempt.db, code);
     if (code != SQLITE_OK) return fail(code);
@@ -181,6 +255,16 @@ OpenAttempt TryOpen(const std::filesystem::path& file) {
                    "CREATE TABLE IF NOT EXISTS entries("
                    "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)");
     if (code != SQLITE_OK) return fail(code);
+    if ((code = ProbeWrite(attempt.db)) != SQLITE_OK) {
+        const bool refusedThoughAllowed =
+            (code & 0xff) == SQLITE_READONLY && MayWriteFileAndFolder(file);
+        fail(code);
+        if (refusedThoughAllowed) {
+            attempt.damaged = true;
+            attempt.problem = "the store cannot be written: " + attempt.problem;
+        }
+        return attempt;
+    }
     sqlite3_db_config(attempt.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return attempt;
 }
@@ -325,6 +409,44 @@ std::unique_ptr<SaveStore> SaveStore::OpenInMemory() {
     return std::unique_ptr<SaveStore>(new SaveStore(attempt.db, SaveStoreOpenReport{}));
 }
 
+std::unique_ptr<SaveStore> SaveStore::OpenCopyInMemory(const std::filesystem::path& file) {
+    SaveStoreOpenReport report;
+    report.result = SaveStoreOpenResult::CopyInMemory;
+    report.file = file;
+    sqlite3* copy = nullptr;
+    if (sqlite3_open_v2(":memory:", &copy, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close_v2(copy);
+        throw SaveStoreError("cannot open an in-memory save store");
+    }
+    sqlite3* source = nullptr;
+    int code = sqlite3_open_v2(file.c_str(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(source, 2000);
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        code = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy);
+        if (backup) sqlite3_backup_finish(backup);
+        if (code == SQLITE_DONE) code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK) report.problem = ErrorText(source);
+    sqlite3_close_v2(source);
+    int check = SQLITE_OK;
+    if (code == SQLITE_OK && !ForeignProblem(copy, check).empty()) {
+        report.problem = "not a save store of this game";
+        code = SQLITE_NOTADB;
+    }
+    // Whatever went wrong, the copy starts empty rather than half there.
+    if (code != SQLITE_OK) Execute(copy, "DROP TABLE IF EXISTS entries");
+    code = Execute(copy,
+                   "CREATE TABLE IF NOT EXISTS entries("
+                   "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value NOT NULL)");
+    if (code != SQLITE_OK) {
+        const std::string problem = ErrorText(copy);
+        sqlite3_close_v2(copy);
+        throw SaveStoreError("cannot open an in-memory save store: " + problem);
+    }
+    return std::unique_ptr<SaveStore>(new SaveStore(copy, std::move(report)));
+}
+
 SaveStore::SaveStore(sqlite3* db, SaveStoreOpenReport report)
     : db_(db), report_(std::move(report)) {
     try {
@@ -466,6 +588,15 @@ std::optional<DateTime> SaveStore::ReadDateTime(std::string_view key) const {
 
 std::optional<std::string> SaveStore::ReadRecordText(std::string_view key) const {
     return ReadTextOf(key, ValueKind::Record);
+}
+
+std::optional<std::string> SaveStore::ReadStoredBytes(std::string_view key) const {
+    StatementUse use(statements_->select.get());
+    use.BindKey(key);
+    if (sqlite3_step(use.get()) != SQLITE_ROW) return std::nullopt;
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(use.get(), 1));
+    const int size = sqlite3_column_bytes(use.get(), 1);
+    return std::string(bytes ? bytes : "", static_cast<std::size_t>(size));
 }
 
 bool SaveStore::ReadRecord(std::string_view key, nlohmann::json& out) const {

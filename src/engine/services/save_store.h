@@ -26,6 +26,8 @@ enum class SaveStoreOpenResult {
     Created,          // there was no file; a new empty store was made
     DamagedSetAside,  // the file was not a sound store; it was renamed and a new one made
     InMemory,         // nothing on disk
+    CopyInMemory,     // another process holds the file: its contents were copied into memory
+                      // and nothing this process writes reaches it
 };
 
 struct SaveStoreOpenReport {
@@ -51,6 +53,10 @@ class SaveStore {
     // Same, named by the current wall clock of the services hub.
     static std::unique_ptr<SaveStore> Open(const std::filesystem::path& file);
     static std::unique_ptr<SaveStore> OpenInMemory();
+    // An in-memory store that starts as a copy of what `file` holds now (taken in one read, so
+    // a writer elsewhere never leaves it half old, half new); empty when the file cannot be
+    // read as a store. The file is only read.
+    static std::unique_ptr<SaveStore> OpenCopyInMemory(const std::filesystem::path& file);
 
     // An open batch is rolled back, exactly as if the process had died before committing it.
     ~SaveStore();
@@ -75,6 +81,9 @@ class SaveStore {
     // False (and `out` untouched) when absent, of another type, or not parseable.
     bool ReadRecord(std::string_view key, nlohmann::json& out) const;
     std::optional<std::string> ReadRecordText(std::string_view key) const;
+    // The bytes stored under `key` whatever type they were written as (a number as its decimal
+    // text), for keeping a copy of a value that cannot be read as what it should be.
+    std::optional<std::string> ReadStoredBytes(std::string_view key) const;
 
     bool Has(std::string_view key) const;
     void Delete(std::string_view key);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/services/assets.h"
+#include "engine/services/folder_lock.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -10,6 +11,8 @@ namespace {
 
 struct Hub {
     std::filesystem::path dataDir;
+    // Held from the first OpenStore on a folder for as long as the store lives in it.
+    std::unique_ptr<FolderLock> folderLock;
     std::unique_ptr<SaveStore> store;
     SaveStoreOpenReport lastReport;
     std::unique_ptr<RandomSource> random;
@@ -67,12 +70,36 @@ SaveStore& Services::Store() {
     return *hub.store;
 }
 
+namespace {
+
+// Claims the data folder for this process. False when another running copy holds it; a folder
+// where no lock can be made at all (read-only) is left to the store, which reports that itself.
+bool ClaimDataFolder(Hub& hub) {
+    std::error_code error;
+    std::filesystem::create_directories(hub.dataDir, error);
+    if (hub.folderLock && hub.folderLock->Folder() == hub.dataDir) return true;
+    hub.folderLock.reset();
+    FolderLock::Outcome outcome = FolderLock::Outcome::Unavailable;
+    std::string problem;
+    hub.folderLock = FolderLock::TryClaim(hub.dataDir, outcome, problem);
+    if (outcome != FolderLock::Outcome::InUse) return true;
+    Log::Warning(problem + "; this copy runs on what was saved so far and saves nothing");
+    return false;
+}
+
+}  // namespace
+
 const SaveStoreOpenReport& Services::OpenStore() {
     if (DataDir().empty()) UseDefaultDataDir();
     Hub& hub = State();
     const std::filesystem::path file = hub.dataDir / kSaveFileName;
     // Close the old one first: a store open twice in one process would only confuse the locks.
     hub.store.reset();
+    if (!ClaimDataFolder(hub)) {
+        hub.store = SaveStore::OpenCopyInMemory(file);
+        hub.lastReport = hub.store->OpenReport();
+        return hub.lastReport;
+    }
     try {
         hub.store = SaveStore::Open(file, Clock().Now());
         hub.lastReport = hub.store->OpenReport();
@@ -168,7 +195,9 @@ void Services::Install(std::unique_ptr<SaveStore> service) {
 }
 
 void Services::Reset() {
-    // The old store may still log (a discarded batch), so it goes before the log is reset.
+    // The old store may still log (a discarded batch), so it goes before the log is reset,
+    // and before the folder's lock, which guards it.
+    State().store.reset();
     State() = Hub{};
     Log::Reset();
     Assets::Reset();

@@ -41,7 +41,10 @@ class Services {
     static SaveStore& Store();
     // Opens <DataDir>/save.db as the current store (choosing the default folder if none is).
     // When no file store can be opened at all, the error is logged and an in-memory store is
-    // used, so the game still runs; the report says so.
+    // used, so the game still runs; the report says so. The folder is claimed for this process
+    // first (a lock file in it, see FolderLock): when another running copy holds it, one
+    // warning says so and the store is an in-memory copy of the saved one, so this copy plays
+    // on the saved progress and writes nothing into the other's save.
     static const SaveStoreOpenReport& OpenStore();
     static const SaveStoreOpenReport& LastStoreOpenReport();
     static SaveStore& SetStore(std::unique_ptr<SaveStore> store);

@@ -37,7 +37,14 @@ void Canvas::SetReferenceWidth(float width) {
 
 RectTransform& Canvas::Rect() {
     RectTransform* rect = GetComponent<RectTransform>();
-    if (rect == nullptr) rect = Owner()->AddComponent<RectTransform>();
+    if (rect == nullptr) {
+        rect = Owner()->AddComponent<RectTransform>();
+        // Until the screen is known the canvas is a point at its origin, so the positions its
+        // elements were given read as offsets from their anchors once it has its size: an
+        // element anchored to the top-left corner at (16, -70) sits 16 in from the left edge
+        // and 70 down from the top at every screen size.
+        rect->InitSizeDelta(glm::vec2(0.0f));
+    }
     return *rect;
 }
 

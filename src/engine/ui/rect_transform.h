@@ -40,6 +40,9 @@ class RectTransform : public Component {
     void SetAnchors(glm::vec2 min, glm::vec2 max);
     void SetPivot(glm::vec2 pivot);
     void SetSizeDelta(glm::vec2 sizeDelta);
+    // Sets `sizeDelta` without keeping the anchored positions below: for a rectangle that is
+    // only being given its first size, whose children were placed before it had one.
+    void InitSizeDelta(glm::vec2 sizeDelta) { sizeDelta_ = sizeDelta; }
     // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
     // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
     void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);

@@ -1,0 +1,460 @@
+#include "battle/field/search_grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <glm/geometric.hpp>
+
+#include "battle/field/astar.h"
+#include "engine/math/math.h"
+
+namespace {
+
+// Directions count as the same when their unit vectors differ by less than this, squared.
+constexpr float kSameDirection = 1e-10f;
+
+bool SameDirection(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d) < kSameDirection;
+}
+
+bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Coordinates beyond this are no battlefield: such a grid is searched in a single bucket.
+constexpr float kFarCoordinate = 1e6f;
+
+bool Qualifies(const NodeTD& node, int searchMode) {
+    return searchMode == 0 || (searchMode == 1) == node.walkable;
+}
+
+}  // namespace
+
+SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
+    : data_(graph.data()), count_(graph.size()), scratch_(graph.size()) {
+    pos_.reserve(count_);
+    edgeFirst_.reserve(count_ + 1);
+    for (size_t i = 0; i < count_; ++i) {
+        const NodeTD& node = graph[i];
+        pos_.push_back(node.pos);
+        edgeFirst_.push_back(static_cast<int32_t>(edgeTarget_.size()));
+        for (size_t k = 0; k < node.neighbourNode.size(); ++k) {
+            const NodeTD* neighbour = node.neighbourNode[k];
+            // Neighbour lists point into the same array; anything else is not part of the grid.
+            if (neighbour < data_ || neighbour >= data_ + count_) continue;
+            edgeSource_.push_back(static_cast<int32_t>(i));
+            edgeTarget_.push_back(static_cast<int32_t>(neighbour - data_));
+            edgeCost_.push_back(k < node.neighbourCost.size() ? node.neighbourCost[k] : 0.0f);
+        }
+    }
+    edgeFirst_.push_back(static_cast<int32_t>(edgeTarget_.size()));
+
+    // The direction of every step, normalised as the search compares them.
+    std::vector<glm::vec3> direction(edgeTarget_.size());
+    for (size_t e = 0; e < edgeTarget_.size(); ++e) {
+        direction[e] = engine::SafeNormalize(pos_[static_cast<size_t>(edgeTarget_[e])] -
+                                             pos_[static_cast<size_t>(edgeSource_[e])]);
+    }
+    edgeStraightOn_.assign(edgeTarget_.size(), 0);
+    for (size_t i = 0; i < count_; ++i) {
+        if (edgeFirst_[i + 1] - edgeFirst_[i] > kMaxDegree) wideDirection_ = direction;
+    }
+    for (size_t e = 0; e < edgeTarget_.size() && wideDirection_.empty(); ++e) {
+        const size_t via = static_cast<size_t>(edgeTarget_[e]);
+        const int32_t first = edgeFirst_[via];
+        for (int32_t k = first; k < edgeFirst_[via + 1]; ++k) {
+            if (SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
+                edgeStraightOn_[e] |= static_cast<uint16_t>(1u << (k - first));
+            }
+        }
+    }
+    ordinaryScale_ =
+        std::all_of(pos_.begin(), pos_.end(),
+                    [](const glm::vec3& p) {
+                        return IsFinite(p) && std::abs(p.x) < kFarCoordinate &&
+                               std::abs(p.y) < kFarCoordinate && std::abs(p.z) < kFarCoordinate;
+                    }) &&
+        std::all_of(edgeCost_.begin(), edgeCost_.end(),
+                    [](float cost) { return std::isfinite(cost) && cost < kFarCoordinate; });
+    freedSlots_.resize(count_);  // every node is freed at most once a search
+    route_.reserve(count_);
+    BuildBuckets();
+}
+
+bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
+    return graph.data() == data_ && graph.size() == count_;
+}
+
+// ---- corner rule ---------------------------------------------------------------------------
+
+void SearchGrid::PrepareCorners(float gridSize) {
+    cornerGridSize_ = gridSize;
+    const float side = 1.1f * gridSize;
+    edgeIsSideStep_.assign(edgeTarget_.size(), 0);
+    cornerFirst_.assign(edgeTarget_.size() + 1, 0);
+    corner_.clear();
+    for (size_t i = 0; i < count_; ++i) {
+        for (int32_t k = edgeFirst_[i]; k < edgeFirst_[i + 1]; ++k) {
+            const int32_t target = edgeTarget_[static_cast<size_t>(k)];
+            cornerFirst_[static_cast<size_t>(k)] = static_cast<int32_t>(corner_.size());
+            edgeIsSideStep_[static_cast<size_t>(k)] = glm::distance(pos_[i], pos_[target]) < side;
+            // The cells a diagonal step passes between: the node's other neighbours beside the
+            // target.
+            for (int32_t m = edgeFirst_[i]; m < edgeFirst_[i + 1]; ++m) {
+                const int32_t other = edgeTarget_[static_cast<size_t>(m)];
+                if (other != target && glm::distance(pos_[other], pos_[target]) < side) {
+                    corner_.push_back(other);
+                }
+            }
+        }
+    }
+    cornerFirst_[edgeTarget_.size()] = static_cast<int32_t>(corner_.size());
+}
+
+// ---- search --------------------------------------------------------------------------------
+
+// The open set orders nodes as the slot scan picks them: lowest F, then lowest G, then lowest
+// slot. Slots are unique among open nodes, so the order is total, and the node taken is exactly
+// the one the scan would find. Open nodes sit in buckets by F, each bucket a list; buckets only
+// narrow the scan, since every node of a lower bucket has a lower F than any of a higher one.
+namespace {
+
+bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
+    if (f1 != f2) return f1 < f2;
+    if (g1 != g2) return g1 < g2;
+    return slot1 < slot2;
+}
+
+constexpr int64_t kNoBucket = int64_t{1} << 40;
+constexpr float kBucketRange = 1e12f;
+
+}  // namespace
+
+int64_t SearchGrid::BucketOf(float f) const {
+    // Cutting toward zero orders like F itself, which is all the buckets need. Grids whose
+    // scores could leave the range of a bucket index search in a single bucket.
+    const float scaled = f * bucketScale_;
+    return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+}
+
+void SearchGrid::GrowBuckets(int64_t bucket) {
+    // Toward the bucket, keeping the buckets in use where they are relative to F.
+    const bool used = touchedLow_ <= touchedHigh_;
+    const int64_t low = used ? std::min(bucket, touchedLow_) : bucket;
+    const int64_t high = used ? std::max(bucket, touchedHigh_) : bucket;
+    const int64_t span = high - low + 1;
+    const int64_t size = std::max<int64_t>(2 * span, static_cast<int64_t>(openHeads_.size()));
+    std::vector<int32_t> heads(static_cast<size_t>(size), -1);
+    const int64_t base = low - (size - span) / 2;
+    for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
+        heads[static_cast<size_t>(b - base)] = openHeads_[static_cast<size_t>(b - bucketBase_)];
+    }
+    openHeads_.swap(heads);
+    bucketBase_ = base;
+}
+
+bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
+                           const GridSearchSettings& settings,
+                           std::vector<NodeTD*>& nodesBackToStart) {
+    nodesBackToStart.clear();
+    if (start == end) {
+        nodesBackToStart.push_back(&graph[static_cast<size_t>(end)]);
+        return true;
+    }
+    if (settings.diagonal && settings.gridSize != cornerGridSize_) {
+        PrepareCorners(settings.gridSize);
+    }
+    if (++stamp_ == 0) {
+        for (Scratch& s : scratch_) s.stamp = 0;
+        stamp_ = 1;
+    }
+    // The buckets the last search left filled are emptied; the new search starts its range of
+    // buckets near its first estimate, with room below: F may fall a little along a route that
+    // keeps straight on.
+    for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
+        openHeads_[static_cast<size_t>(b - bucketBase_)] = -1;
+    }
+    touchedLow_ = kNoBucket;
+    touchedHigh_ = -kNoBucket;
+    // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
+    bucketScale_ = ordinaryScale_ && settings.gridSize > 0.0f ? 32.0f / settings.gridSize : 0.0f;
+    if (openHeads_.empty()) openHeads_.assign(1024, -1);
+    bucketBase_ =
+        BucketOf(glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)])) -
+        static_cast<int64_t>(openHeads_.size() / 4);
+
+    const bool found = settings.diagonal ? Search<true>(graph, start, end, settings.gridSize)
+                                         : Search<false>(graph, start, end, settings.gridSize);
+    if (!found) return false;
+    for (int n = end; n != start;) {
+        nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
+        n = edgeSource_[static_cast<size_t>(scratch_[static_cast<size_t>(n)].parentEdge)];
+    }
+    nodesBackToStart.push_back(&graph[static_cast<size_t>(start)]);
+    return true;
+}
+
+// One search, with the corner rule only where grids have corner neighbours to cut. Written as
+// one loop over local copies of the arrays and counters, so that nothing needs reloading after
+// the stores into the scratch state.
+template <bool kDiagonal>
+bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
+    Scratch* const sc = scratch_.data();
+    const int32_t* const edgeFirst = edgeFirst_.data();
+    const int32_t* const target = edgeTarget_.data();
+    const float* const cost = edgeCost_.data();
+    const uint16_t* const straightMask = edgeStraightOn_.data();
+    const glm::vec3* const wideDirection = wideDirection_.empty() ? nullptr : wideDirection_.data();
+    const glm::vec3* const pos = pos_.data();
+    const NodeTD* const nodes = graph.data();
+    uint32_t* const freed = freedSlots_.data();
+    size_t freedHead = 0;
+    size_t freedTail = 0;
+    uint32_t used = 0;
+    const uint32_t stamp = stamp_;
+    const float scale = bucketScale_;
+    int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
+    int64_t low = bucketBase_;
+    int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
+    int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
+    int64_t touchedLow = kNoBucket;
+    int64_t touchedHigh = -kNoBucket;
+    size_t openCount = 0;
+
+    // First sight of a node this search: its state starts afresh, and whether it is blocked is
+    // asked of the node once. Walkability and towers can change between searches, never during
+    // one; most nodes are free ground, where only an occupied one needs its tower asked.
+    auto see = [&](int n) __attribute__((always_inline))->Scratch& {
+        Scratch& s = sc[n];
+        if (s.stamp != stamp) {
+            const NodeTD& node = nodes[n];
+            s.stamp = stamp;
+            s.list = kUnassigned;
+            s.blocked =
+                !node.walkable || (node.occupiedTower && node.IsBlocked()) ? kBlockedNode : kFree;
+        }
+        return s;
+    };
+    auto bucketOf = [scale](float f) -> int64_t {
+        const float scaled = f * scale;
+        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+    };
+    auto link = [&](int n, Scratch& s) __attribute__((always_inline)) {
+        const int64_t bucket = bucketOf(s.f);
+        if (bucket < low || bucket >= high) [[unlikely]] {
+            touchedLow_ = touchedLow;
+            touchedHigh_ = touchedHigh;
+            GrowBuckets(bucket);
+            heads = openHeads_.data() - bucketBase_;
+            low = bucketBase_;
+            high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
+        }
+        touchedLow = std::min(touchedLow, bucket);
+        touchedHigh = std::max(touchedHigh, bucket);
+        lowest = std::min(lowest, bucket);
+        const int32_t head = heads[bucket];
+        s.prev = -1;
+        s.next = head;
+        if (head >= 0) sc[head].prev = n;
+        heads[bucket] = n;
+        ++openCount;
+    };
+    auto unlink = [&](const Scratch& s) __attribute__((always_inline)) {
+        if (s.prev >= 0) {
+            sc[s.prev].next = s.next;
+        } else {
+            heads[bucketOf(s.f)] = s.next;
+        }
+        if (s.next >= 0) sc[s.next].prev = s.prev;
+        --openCount;
+    };
+    auto done = [&](bool found) {
+        touchedLow_ = touchedLow;
+        touchedHigh_ = touchedHigh;
+        return found;
+    };
+
+    const glm::vec3 endPos = pos[end];
+    const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
+    int current = start;
+    Scratch& origin = see(start);
+    origin.g = 0.0f;
+    origin.h = 0.0f;
+    origin.parentEdge = -1;
+    while (true) {
+        Scratch& c = sc[current];
+        c.list = kClose;
+        // Scoring and opening in one pass over the neighbours: opening changes no score, and a
+        // neighbour listed twice is scored the same both times.
+        const int32_t parentEdge = c.parentEdge;
+        const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
+        const float g = c.g;
+        const int32_t first = edgeFirst[current];
+        const int32_t last = edgeFirst[current + 1];
+        for (int32_t k = first; k < last; ++k) {
+            const int n = target[k];
+            Scratch& s = see(n);
+            // A closed or open node was not blocked when it was opened: only a node not yet
+            // opened can be.
+            const uint8_t list = s.list;
+            if (list == kClose || (list == kUnassigned && s.blocked == kBlockedNode)) continue;
+            bool cornerCut = false;
+            if constexpr (kDiagonal) {
+                if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
+                    for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
+                         e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
+                        cornerCut = see(corner_[static_cast<size_t>(e)]).blocked == kBlockedNode;
+                    }
+                }
+            }
+            const float penalty = cornerCut ? cornerPenalty : 0.0f;
+            // Keeping straight on is a little cheaper; the first step out of the start has
+            // nothing to continue.
+            const bool straight =
+                wideDirection == nullptr
+                    ? ((straightOn >> (k - first)) & 1u) != 0
+                    : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
+            const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + cost[k]);
+            if (list == kOpen) {
+                if (s.g > tentative) {
+                    unlink(s);
+                    s.parentEdge = k;
+                    s.g = tentative;
+                    s.f = s.g + s.h;
+                    link(n, s);
+                }
+                continue;
+            }
+            s.h = penalty + glm::distance(pos[n], endPos);
+            s.parentEdge = k;
+            s.g = tentative;
+            s.f = s.g + s.h;
+            // A node reached across a blocked corner keeps its score but is not opened from here.
+            if (!cornerCut) {
+                s.list = kOpen;
+                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
+                link(n, s);
+            }
+        }
+        if (used == 0 || openCount == 0) return done(false);
+        // The lowest key lies in the lowest bucket that holds any node.
+        while (heads[lowest] < 0) ++lowest;
+        int picked = heads[lowest];
+        for (int n = sc[picked].next; n >= 0; n = sc[n].next) {
+            const Scratch& a = sc[n];
+            const Scratch& b = sc[picked];
+            if (Lower(a.f, a.g, a.slot, b.f, b.g, b.slot)) picked = n;
+        }
+        unlink(sc[picked]);
+        freed[freedTail++] = sc[picked].slot;
+        if (picked == end) return done(true);
+        current = picked;
+    }
+}
+
+// ---- nearest node --------------------------------------------------------------------------
+
+void SearchGrid::BuildBuckets() {
+    bucketFirst_.clear();
+    bucketNodes_.clear();
+    if (count_ == 0 || !std::all_of(pos_.begin(), pos_.end(), IsFinite)) {
+        bucketsX_ = 0;  // looked up by scanning every node
+        return;
+    }
+    glm::vec3 low = pos_.front();
+    glm::vec3 high = pos_.front();
+    for (const glm::vec3& p : pos_) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const float width = high.x - low.x;
+    const float depth = high.z - low.z;
+    const float nodes = static_cast<float>(count_);
+    // About one node a bucket on a full grid, more on a turned one.
+    bucketSize_ =
+        std::max({std::sqrt(width * depth / nodes), std::max(width, depth) / nodes, 1e-3f});
+    bucketOrigin_ = low;
+    while (true) {
+        bucketsX_ = static_cast<int>(width / bucketSize_) + 1;
+        bucketsZ_ = static_cast<int>(depth / bucketSize_) + 1;
+        if (static_cast<size_t>(bucketsX_) * static_cast<size_t>(bucketsZ_) <= 4 * count_ + 16) {
+            break;
+        }
+        bucketSize_ *= 2.0f;
+    }
+    const size_t buckets = static_cast<size_t>(bucketsX_) * static_cast<size_t>(bucketsZ_);
+    std::vector<int32_t> bucketOf(count_);
+    std::vector<int32_t> fill(buckets + 1, 0);
+    for (size_t i = 0; i < count_; ++i) {
+        const int bx = std::min(static_cast<int>((pos_[i].x - low.x) / bucketSize_), bucketsX_ - 1);
+        const int bz = std::min(static_cast<int>((pos_[i].z - low.z) / bucketSize_), bucketsZ_ - 1);
+        bucketOf[i] = bz * bucketsX_ + bx;
+        ++fill[static_cast<size_t>(bucketOf[i]) + 1];
+    }
+    for (size_t b = 0; b < buckets; ++b) fill[b + 1] += fill[b];
+    bucketFirst_ = fill;
+    bucketNodes_.resize(count_);
+    for (size_t i = 0; i < count_; ++i) {
+        bucketNodes_[static_cast<size_t>(fill[static_cast<size_t>(bucketOf[i])]++)] =
+            static_cast<int32_t>(i);
+    }
+}
+
+NodeTD* SearchGrid::Nearest(std::vector<NodeTD>& graph, const glm::vec3& point,
+                            int searchMode) const {
+    if (searchMode < 0 || searchMode > 2) return nullptr;
+    int best = -1;
+    float bestDistance = 0.0f;
+    auto consider = [&](int i) {
+        const NodeTD& node = graph[static_cast<size_t>(i)];
+        if (!Qualifies(node, searchMode)) return;
+        const float distance = glm::distance(point, pos_[static_cast<size_t>(i)]);
+        if (best < 0 || distance < bestDistance || (distance == bestDistance && i < best)) {
+            best = i;
+            bestDistance = distance;
+        }
+    };
+    if (bucketsX_ == 0 || !IsFinite(point)) {
+        // Every node in ID order: the first of equally near ones wins, as with the buckets.
+        for (size_t i = 0; i < count_; ++i) consider(static_cast<int>(i));
+        return best >= 0 ? &graph[static_cast<size_t>(best)] : nullptr;
+    }
+    auto clampTo = [](float value, int cells) {
+        if (!(value > 0.0f)) return 0;
+        return std::min(static_cast<int>(value), cells - 1);
+    };
+    const int cx = clampTo((point.x - bucketOrigin_.x) / bucketSize_, bucketsX_);
+    const int cz = clampTo((point.z - bucketOrigin_.z) / bucketSize_, bucketsZ_);
+    auto visitBucket = [&](int bx, int bz) {
+        if (bx < 0 || bz < 0 || bx >= bucketsX_ || bz >= bucketsZ_) return;
+        const size_t b =
+            static_cast<size_t>(bz) * static_cast<size_t>(bucketsX_) + static_cast<size_t>(bx);
+        for (int32_t at = bucketFirst_[b]; at < bucketFirst_[b + 1]; ++at) {
+            consider(bucketNodes_[static_cast<size_t>(at)]);
+        }
+    };
+    const int rings = std::max(bucketsX_, bucketsZ_);
+    for (int r = 0; r <= rings; ++r) {
+        // Every bucket of ring r lies at least r - 1 buckets away from the point sideways, and
+        // the straight distance is never below the sideways one.
+        if (best >= 0 && r >= 1) {
+            const float reach = static_cast<float>(r - 1) * bucketSize_;
+            if (reach > bestDistance * (1.0f + 1e-5f) + 1e-5f * bucketSize_) break;
+        }
+        if (r == 0) {
+            visitBucket(cx, cz);
+            continue;
+        }
+        for (int bx = cx - r; bx <= cx + r; ++bx) {
+            visitBucket(bx, cz - r);
+            visitBucket(bx, cz + r);
+        }
+        for (int bz = cz - r + 1; bz <= cz + r - 1; ++bz) {
+            visitBucket(cx - r, bz);
+            visitBucket(cx + r, bz);
+        }
+    }
+    return best >= 0 ? &graph[static_cast<size_t>(best)] : nullptr;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "battle/field/node_td.h"
+
+struct GridSearchSettings;
+
+// A flat copy of one platform grid's fixed parts, made for the A* search and the nearest-node
+// lookup: node positions, neighbour lists as index arrays with their costs and directions, the
+// cells beside each diagonal step, and a bucket index of the positions. What changes during a
+// battle (walkability, towers) is still read from the nodes themselves, once per search and
+// node. The search keeps its scratch state here, stamped with a search number instead of being
+// cleared, so a search allocates nothing and leaves the nodes' own search fields untouched.
+//
+// Built when a grid is first searched, from a grid that is complete: positions and neighbour
+// lists must not change afterwards (a platform's grid is fixed once formatted). The owner of the
+// grid makes a new one when it makes a new grid.
+class SearchGrid {
+  public:
+    explicit SearchGrid(const std::vector<NodeTD>& graph);
+
+    // Whether this copy was made from exactly this node array.
+    bool Matches(const std::vector<NodeTD>& graph) const;
+
+    // The A* search from node `start` to node `end` of `graph` (this copy's own grid), with the
+    // corner rule, the straight-on bonus and the open set's tie order of the search that scans
+    // the open nodes: lowest F, then lowest G, then the lowest slot, slots being refilled oldest
+    // freed first. On success `nodesBackToStart` holds the route's nodes from end to start.
+    bool FindRoute(std::vector<NodeTD>& graph, int start, int end,
+                   const GridSearchSettings& settings, std::vector<NodeTD*>& nodesBackToStart);
+
+    // The nearest node by straight distance among all nodes (mode 0), the walkable ones (1) or
+    // the others (2); the lowest ID of equally near ones. None for any other mode or when no node
+    // qualifies.
+    NodeTD* Nearest(std::vector<NodeTD>& graph, const glm::vec3& point, int searchMode) const;
+
+    // A list the caller may use for FindRoute's answer, kept so that searches allocate nothing.
+    std::vector<NodeTD*>& RouteScratch() { return route_; }
+
+  private:
+    enum List : uint8_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
+    enum Blocked : uint8_t { kUnknown = 0, kFree = 1, kBlockedNode = 2 };
+
+    // Search state of one node; valid only while `stamp` equals the current search's number.
+    struct Scratch {
+        uint32_t stamp = 0;
+        uint8_t list = kUnassigned;
+        uint8_t blocked = kUnknown;
+        int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
+        float g = 0.0f;
+        float h = 0.0f;
+        float f = 0.0f;
+        uint32_t slot = 0;  // the open-set slot it went into
+        int32_t next = -1;  // neighbours in its bucket of open nodes
+        int32_t prev = -1;
+    };
+
+    template <bool kDiagonal>
+    bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
+    void PrepareCorners(float gridSize);
+    void BuildBuckets();
+    int64_t BucketOf(float f) const;
+    void GrowBuckets(int64_t bucket);
+
+    static constexpr int kMaxDegree = 16;  // neighbours a straight-on mask can tell apart
+
+    const NodeTD* data_ = nullptr;
+    size_t count_ = 0;
+    std::vector<glm::vec3> pos_;
+    std::vector<int32_t> edgeFirst_;  // node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]
+    std::vector<int32_t> edgeSource_;
+    std::vector<int32_t> edgeTarget_;
+    std::vector<float> edgeCost_;
+    // Per edge into a node, which of that node's own edges keep the same direction (bit k for
+    // its k-th edge): the straight-on bonus without normalising anything while searching.
+    std::vector<uint16_t> edgeStraightOn_;
+    // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
+    std::vector<glm::vec3> wideDirection_;
+
+    // Corner cells per edge, for the grid size they were worked out for.
+    float cornerGridSize_ = -1.0f;
+    std::vector<uint8_t> edgeIsSideStep_;
+    std::vector<int32_t> cornerFirst_;
+    std::vector<int32_t> corner_;
+
+    // Positions bucketed on the horizontal plane, node IDs ascending in each bucket.
+    glm::vec3 bucketOrigin_{0.0f};
+    float bucketSize_ = 1.0f;
+    int bucketsX_ = 1;
+    int bucketsZ_ = 1;
+    std::vector<int32_t> bucketFirst_;
+    std::vector<int32_t> bucketNodes_;
+
+    std::vector<Scratch> scratch_;
+    uint32_t stamp_ = 0;
+    std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
+
+    // The open set: open nodes in buckets by F, each bucket a list through the scratch state.
+    bool ordinaryScale_ = true;  // finite positions and costs of battlefield size
+    float bucketScale_ = 16.0f;  // buckets per unit of F
+    int64_t bucketBase_ = 0;     // the bucket held in openHeads_[0]
+    std::vector<int32_t> openHeads_;
+    int64_t touchedLow_ = 0;  // buckets used by the last search, emptied before the next
+    int64_t touchedHigh_ = -1;
+    std::vector<NodeTD*> route_;
+};

@@ -1,0 +1,176 @@
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "field_test_util.h"
+
+namespace {
+
+using field_testing::FieldTest;
+
+// The search written out plainly, step by step, with the state in the nodes themselves: one
+// slot per node, a linear scan for the best open node, the oldest freed slot refilled first,
+// and the whole grid cleared at the end. The platform's search must find exactly its routes.
+std::vector<glm::vec3> ReferenceSearch(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
+                                       NodeTD* blockN, bool smoothing) {
+    AStar::Init();
+    if (startN == nullptr || endN == nullptr || startN->IsBlocked()) return {};
+    const bool blockWasWalkable = blockN != nullptr && blockN->walkable;
+    if (blockN != nullptr) blockN->walkable = false;
+    bool found = startN == endN;
+    std::vector<NodeTD*> slots(graph.size(), nullptr);
+    size_t used = 0;
+    std::deque<size_t> freed;
+    NodeTD* current = startN;
+    while (!found) {
+        current->listState = _ListStateTD::Close;
+        current->ProcessNeighbour(*endN);
+        for (NodeTD* n : current->neighbourNode) {
+            if (n->listState != _ListStateTD::Unassigned || n->IsBlocked() ||
+                AStar::IsDiagonallyBlocked(*current, *n)) {
+                continue;
+            }
+            n->listState = _ListStateTD::Open;
+            if (!freed.empty()) {
+                slots[freed.front()] = n;
+                freed.pop_front();
+            } else {
+                slots[used++] = n;
+            }
+        }
+        if (used == 0) break;
+        size_t best = used;
+        for (size_t i = 0; i < used; ++i) {
+            const NodeTD* n = slots[i];
+            if (n == nullptr) continue;
+            if (best == used || n->scoreF < slots[best]->scoreF ||
+                (n->scoreF == slots[best]->scoreF && n->scoreG < slots[best]->scoreG)) {
+                best = i;
+            }
+        }
+        if (best == used) break;
+        NodeTD* picked = slots[best];
+        slots[best] = nullptr;
+        freed.push_back(best);
+        if (picked == endN) found = true;
+        current = picked;
+    }
+    std::vector<glm::vec3> route;
+    if (found) {
+        std::vector<NodeTD*> nodes;
+        for (NodeTD* n = endN; n != nullptr; n = n->parent) nodes.push_back(n);
+        std::vector<glm::vec3> points;
+        for (const NodeTD* n : nodes) points.push_back(n->pos);
+        if (smoothing && AStar::EnableFreeSmoothing()) {
+            route = AStar::PathSmoothingFree(points, false);
+        } else if (smoothing && AStar::EnableDiagonalSmoothing() && !AStar::EnableDiagonal()) {
+            route = AStar::PathSmoothing(nodes);
+        } else {
+            route = points;
+        }
+        std::reverse(route.begin(), route.end());
+    }
+    if (blockN != nullptr) blockN->walkable = blockWasWalkable;
+    AStar::ResetGraph(graph);
+    return route;
+}
+
+class SearchReferenceTest : public FieldTest {
+  protected:
+    std::mt19937 random{20240611};
+
+    int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
+    bool Chance(int inEight) { return Pick(8) < inEight; }
+
+    // A platform of random size far from the others, with obstacles, towers and mines on
+    // random cells, a random turn, and now and then a raised strip of cells.
+    BuildPlatform* RandomPlatform(int index, int maxSide) {
+        const int columns = 1 + Pick(maxSide);
+        const int rows = 1 + Pick(maxSide);
+        const glm::vec3 origin(static_cast<float>(index) * 200.0f, 0.0f, 0.0f);
+        const float yaw = Chance(2) ? static_cast<float>(Pick(360)) : 0.0f;
+        const glm::quat turn = engine::Euler(0.0f, yaw, 0.0f);
+        auto cellCentre = [&](int c, int r) {
+            const glm::vec3 local(static_cast<float>(c) - (columns - 1) * 0.5f, 0.0f,
+                                  static_cast<float>(r) - (rows - 1) * 0.5f);
+            return origin + turn * local;
+        };
+        const int density = Pick(4);  // none to three in eight cells under an obstacle
+        std::vector<int> towerCells;
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                if (Pick(8) < density) Obstacle(cellCentre(c, r) + glm::vec3(0, 0.2f, 0));
+                if (Chance(1)) towerCells.push_back(r * columns + c);
+            }
+        }
+        if (Chance(2)) {
+            const int r = Pick(rows);
+            Box(Vornex::GetLayerPlatformHeightOffset(), cellCentre(columns / 2, r),
+                glm::vec3(static_cast<float>(columns), 0.4f, 0.9f));
+        }
+        BuildPlatform* platform = Platform(columns, rows, origin, yaw);
+        for (int id : towerCells) {
+            NodeTD* node = platform->GetNode(id);
+            if (node == nullptr || node->IsOccupied()) continue;
+            EXPECT_TRUE(node->SetTower(Tower(node->pos, Chance(3))));
+        }
+        return platform;
+    }
+
+    // Random searches on `platform`: starts, ends, extra blocked nodes and smoothing, each
+    // compared point for point with the plain search.
+    void CompareSearches(BuildPlatform& platform, int searches) {
+        const int count = platform.NodeCount();
+        for (int i = 0; i < searches; ++i) {
+            const int start = Pick(count);
+            const int end = Chance(1) ? start : Pick(count);
+            const int block = Chance(3) ? Pick(count) : -1;
+            const bool smooth = Chance(4);
+            const std::vector<glm::vec3> fast = platform.searchPath(start, end, block, smooth);
+            const std::vector<glm::vec3> plain =
+                ReferenceSearch(platform.GetNode(start), platform.GetNode(end), platform.nodeGraph,
+                                block >= 0 ? platform.GetNode(block) : nullptr, smooth);
+            ASSERT_EQ(fast, plain) << "from " << start << " to " << end << " blocking " << block
+                                   << " smoothing " << smooth << " on " << count << " nodes";
+        }
+    }
+};
+
+TEST_F(SearchReferenceTest, RandomGridsFindTheSameRoutes) {
+    AStar* switches = Switches(false);
+    int index = 0;
+    for (int round = 0; round < 600; ++round) {
+        switches->diagonalNeighbour = Chance(4);
+        switches->pSmoothing = static_cast<AStar::_Smoothing>(Pick(3));
+        BuildPlatform* platform = RandomPlatform(index++, round % 20 == 0 ? 40 : 12);
+        // Now and then searched under the other neighbour switch than the grid was made with.
+        if (Chance(1)) switches->diagonalNeighbour = !switches->diagonalNeighbour;
+        CompareSearches(*platform, 24);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST_F(SearchReferenceTest, NearestNodesMatchTheFullScan) {
+    Switches(false);
+    for (int round = 0; round < 40; ++round) {
+        BuildPlatform* platform = RandomPlatform(round, 16);
+        const glm::vec3 centre = platform->GetPos();
+        for (int i = 0; i < 60; ++i) {
+            const float reach = Chance(6) ? 10.0f : 400.0f;
+            const glm::vec3 point =
+                centre + glm::vec3(std::uniform_real_distribution<float>(-reach, reach)(random),
+                                   std::uniform_real_distribution<float>(-2.0f, 2.0f)(random),
+                                   std::uniform_real_distribution<float>(-reach, reach)(random));
+            // Points on cell centres and edges, where ties between nodes are decided by ID.
+            const glm::vec3 snapped = Chance(3) ? glm::round(point * 2.0f) * 0.5f : point;
+            for (int mode = 0; mode < 3; ++mode) {
+                const NodeTD* scanned = AStar::GetNearestNode(snapped, platform->nodeGraph, mode);
+                const NodeTD* indexed = platform->GetNearestNode(snapped, mode);
+                ASSERT_EQ(indexed, scanned) << "mode " << mode << " round " << round;
+            }
+        }
+    }
+}
+
+}  // namespace
