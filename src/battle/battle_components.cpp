@@ -33,6 +33,7 @@
 #include "battle/ui/ui_build_button.h"
 #include "battle/ui/ui_construct_overlay_item.h"
 #include "battle/ui/ui_control.h"
+#include "battle/ui/ui_damage_flash.h"
 #include "battle/ui/ui_dnd_status_overlay.h"
 #include "battle/ui/ui_game_over_screen.h"
 #include "battle/ui/ui_hp_overlay_item.h"
@@ -48,6 +49,7 @@
 #include "battle/ui/ui_screen.h"
 #include "battle/ui/ui_tooltip.h"
 #include "battle/ui/ui_tower_select.h"
+#include "battle/ui/ui_wave_banner.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_components.h"
@@ -108,6 +110,8 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     // The top bars and the message stack.
     registry.Register<UIHUDButton>("UIHUDButton");
     registry.Register<UIHUD>("UIHUD");
+    registry.Register<UIWaveBanner>("UIWaveBanner");
+    registry.Register<UIDamageFlash>("UIDamageFlash");
     registry.Register<UIMessage>("UIMessage");
     // Small looks: size, bobbing, rocking, spinning, markers, pulsing and flashing.
     registry.Register<RandomSize>("RandomSize");

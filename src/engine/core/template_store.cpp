@@ -134,14 +134,6 @@ void TemplateStore::LoadDocuments(
         };
         LoadFields(entry.fields, resolver, [&](FieldVisitor& v) { entry.component->Visit(v); });
     }
-    std::function<void(SceneObject&)> loaded = [&](SceneObject& object) {
-        // By index: a component may add another (a canvas its rectangle).
-        for (size_t i = 0; i < object.Components().size(); ++i) {
-            object.Components()[i]->OnFieldsLoaded();
-        }
-        for (size_t i = 0; i < object.ChildCount(); ++i) loaded(*object.Child(i));
-    };
-    for (auto& root : built) loaded(*root);
     for (auto& root : built) Add(std::move(root));
 }
 
