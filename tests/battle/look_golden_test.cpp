@@ -239,3 +239,35 @@ TEST_F(LookSheetTest, ANewUnitWithoutALookGetsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every picture of content/textures (the icons of the design data and the bar marks), in name
+// order on a dark sheet, as the interface draws them.
+TEST(IconSheetTest, EveryIconOnOneSheet) {
+    std::vector<std::string> names;
+    const std::filesystem::path folder = engine::TextureLibrary::DefaultFolder();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".png") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_GT(names.size(), 150u);
+    constexpr int kCell = 56;
+    constexpr int kColumns = 24;
+    const int rows = static_cast<int>((names.size() + kColumns - 1) / kColumns);
+    engine::OffscreenRenderer renderer(kColumns * kCell, rows * kCell);
+    ASSERT_TRUE(renderer.Valid());
+    engine::DrawList list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const float x = static_cast<float>(i % kColumns) * kCell;
+        const float y = static_cast<float>(i / kColumns) * kCell;
+        list.AddRect({x + 4, y + 4, kCell - 8, kCell - 8}, engine::Color(1.0f), names[i]);
+    }
+    renderer.BeginFrame(engine::Color(0.08f, 0.1f, 0.15f, 1.0f));
+    renderer.Draw(list);
+    const engine::Image image = renderer.ReadPixels();
+    renderer.EndFrame();
+    EXPECT_TRUE(golden::MatchesGolden(image, GoldenFolder(), "look_icons"));
+}
+
+}  // namespace

@@ -6,9 +6,9 @@
 #include "battle/core/unit.h"
 #include "battle/core/unit_creep.h"
 #include "battle/core/vornex.h"
-#include "battle/field/unit_tower.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/path_indicator.h"
+#include "battle/field/unit_tower.h"
 #include "battle/look/battle_backdrop.h"
 #include "battle/look/look_shapes.h"
 #include "battle/look/road_look.h"
@@ -207,11 +207,10 @@ void BattleLook::DrawPulse(engine::DrawContext& context, const Effect& effect) {
     const float radius = effect.size * ease;
     const float fade = 1.0f - t;
     const Place place{effect.at, 0.0f, 1.0f};
-    shapes.Ring(place, 0.06f, std::max(0.0f, radius - 0.25f), radius,
-                WithAlpha(effect.color, 0.8f * fade), 40, 0.0f, 1.0f,
-                engine::BlendMode::Additive);
+    shapes.Ring(place, 0.06f, std::max(0.0f, radius - 0.16f), radius,
+                WithAlpha(effect.color, 0.45f * fade), 40, 0.0f, 1.0f, engine::BlendMode::Additive);
     shapes.Flat(place, Outline::Regular(24), 0.05f, glm::vec2(radius),
-                WithAlpha(effect.color, 0.12f * fade), engine::BlendMode::Additive);
+                WithAlpha(effect.color, 0.08f * fade), engine::BlendMode::Additive);
 }
 
 void BattleLook::DrawBurst(engine::DrawContext& context, const Effect& effect) {
@@ -227,12 +226,13 @@ void BattleLook::DrawBurst(engine::DrawContext& context, const Effect& effect) {
     }
     // Shards thrown out and falling, each its own way.
     for (int i = 0; i < kShards; ++i) {
-        const float angle = 2.0f * kPi * (static_cast<float>(i) + Hash(effect.seed, i, 1)) / kShards;
+        const float angle =
+            2.0f * kPi * (static_cast<float>(i) + Hash(effect.seed, i, 1)) / kShards;
         const float speed = (1.2f + 1.8f * Hash(effect.seed, i, 2)) * s;
         const float up = (1.5f + 2.0f * Hash(effect.seed, i, 3)) * s;
-        glm::vec3 p = effect.at + glm::vec3(std::cos(angle) * speed * t, 0.15f * s + up * t -
-                                                                                 4.5f * t * t,
-                                            std::sin(angle) * speed * t);
+        glm::vec3 p =
+            effect.at + glm::vec3(std::cos(angle) * speed * t, 0.15f * s + up * t - 4.5f * t * t,
+                                  std::sin(angle) * speed * t);
         p.y = std::max(p.y, effect.at.y + 0.02f);
         const Color shard = i % 3 == 0 ? Color(1.0f, 0.9f, 0.6f, 1.0f - life)
                                        : WithAlpha(effect.color, 1.0f - life);
