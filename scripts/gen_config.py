@@ -190,39 +190,32 @@ TOWER_SLOTS = {
 }
 SLOT_UNLOCK_RANKS = [0, 0, 1, 2, 3, 4]
 
-# Designer base stats of the towers (level 1).
-TOWER_STATS = {
-    0: dict(Hp=100, BuyPrice=120, SellPrice=60, BuildTime=1.5, CoinGain=10, CoinCooldown=5),
-    1: dict(Hp=100, BuyPrice=100, SellPrice=50, BuildTime=1, DamageMin=8, DamageMax=12,
-            AttackRange=6, Cooldown=0.6, CritChance=0.1, CritDamage=1.5),
-    2: dict(Hp=100, BuyPrice=140, SellPrice=70, BuildTime=1.2, DamageMin=4, DamageMax=6,
-            AttackRange=5, Cooldown=1, CritChance=0.05, CritDamage=1.5, SlowChance=1,
-            SlowTime=2, SlowMul=0.5),
-    3: dict(Hp=100, BuyPrice=200, SellPrice=100, BuildTime=2, DamageMin=30, DamageMax=45,
-            AttackRange=9, Cooldown=2, CritChance=0.15, CritDamage=2, StunChance=0.1,
-            StunTime=0.5),
-    4: dict(Hp=100, BuyPrice=180, SellPrice=90, BuildTime=1.5, SupportAttackRange=4,
-            DamageBuff=0.2, CritBuff=0.2),
-    5: dict(Hp=100, BuyPrice=220, SellPrice=110, BuildTime=2, DamageMin=14, DamageMax=20,
-            AttackRange=7, AoeExplosionRange=2, Cooldown=1.5, CritChance=0.05, CritDamage=1.5,
-            TargetCount=2, DamageOverTimePercent=0.1),
-}
 TOWER_GEM_PRICES = [0, 0, 0, 0, 800, 1200]
 
+# name, gem price, unlock chapter, base stats, support ship. A support ship's damage buff is the
+# factor its aura lends to damage, its critical buff the factor it lends to the cooldown.
 SHIPS = [
     ("Aurora Wing", 0, 0, dict(DamageMin=12, DamageMax=18, AttackRange=7, Cooldown=0.8,
-                               CritChance=0.1, CritDamage=1.5, MoveSpeed=3, Hp=500)),
+                               CritChance=0.1, CritDamage=1.5, MoveSpeed=3, Hp=500), False),
     ("Nova Lancer", 800, 2, dict(DamageMin=16, DamageMax=24, AttackRange=7.5, Cooldown=0.75,
-                                 CritChance=0.12, CritDamage=1.6, MoveSpeed=3.2, Hp=600)),
+                                 CritChance=0.12, CritDamage=1.6, SlowChance=1.5, SlowMul=0.7,
+                                 MoveSpeed=3.2, Hp=600), False),
     ("Vanguard Prime", 1500, 5, dict(DamageMin=22, DamageMax=30, AttackRange=8, Cooldown=0.7,
                                      CritChance=0.14, CritDamage=1.7, StunChance=0.05,
-                                     StunTime=0.5, MoveSpeed=3.4, Hp=750)),
+                                     StunTime=0.5, MoveSpeed=3.4, Hp=750), False),
     ("Eclipse Warden", 2500, 9, dict(DamageMin=30, DamageMax=40, AttackRange=8.5,
                                      Cooldown=0.65, CritChance=0.16, CritDamage=1.8,
-                                     SlowChance=1, SlowMul=0.7, DamageBuff=0.1, CritBuff=0.1,
-                                     MoveSpeed=3.6, Hp=900)),
+                                     SupportAttackRange=4.5, DamageBuff=1.15, CritBuff=0.85,
+                                     MoveSpeed=3.6, Hp=900), True),
 ]
-SHIP_SLOTS = [("Atk", 0), ("AtkSpd", 1), ("SkillActive", 2), ("TowerDmg", 3)]
+# Four slots a ship: attack, a ship stat or on-hit effect, the active skill, a tower buff (or
+# the two auras of the support ship).
+SHIP_SLOTS = [
+    [("Atk", 0), ("AtkSpd", 1), ("SkillActive", 2), ("TowerDmg", 3)],
+    [("Atk", 0), ("SlowChance", 1), ("SkillActive", 2), ("TowerAttSpd", 3)],
+    [("Atk", 0), ("StunChance", 1), ("SkillActive", 2), ("TowerDmg", 3)],
+    [("Atk", 0), ("BuffDmgInRange", 1), ("SkillActive", 2), ("BuffAttSpdInRange", 3)],
+]
 
 DRONES = [
     ("Scout Drone", 600, 1, dict(DamageMin=4, DamageMax=6, AttackRange=5, Cooldown=0.5,
@@ -232,43 +225,71 @@ DRONES = [
     ("Shock Drone", 1300, 6, dict(DamageMin=7, DamageMax=9, AttackRange=5.5, Cooldown=0.6,
                                   StunChance=0.08, StunTime=0.4, MoveSpeed=4.2)),
     ("Relay Drone", 1800, 10, dict(DamageMin=6, DamageMax=8, AttackRange=6, Cooldown=0.55,
-                                   DamageBuff=0.1, CritBuff=0.1, MoveSpeed=4.4)),
+                                   CritChance=0.05, CritDamage=1.5, MoveSpeed=4.4)),
 ]
 DRONE_SLOTS = {
     0: [("Atk", 0), ("CritChance", 1), ("TowerAttSpd", 2)],
-    1: [("Atk", 0), ("SlowMul", 1), ("TowerDmg", 2)],
+    1: [("Atk", 0), ("SlowChance", 1), ("TowerDmg", 2)],
     2: [("Atk", 0), ("StunChance", 1), ("StunTime", 2)],
-    3: [("Atk", 0), ("BuffDmgInRange", 1), ("BuffAttSpdInRange", 2)],
+    3: [("Atk", 0), ("CritDmg", 1), ("Range", 2)],
 }
 
+# Pilots: name, unlock chapter, gem price, and their main attack buff on the ship they fly:
+# the start and the part each level adds (fractions; 0.05 is 5 %).
 PILOTS = [
-    ("Kaia Voss", 0, 2500), ("Ren Talon", 2, 3200), ("Mira Quell", 5, 4000),
-    ("Dax Orion", 8, 5000),
+    ("Kaia Voss", 0, 2500, 0.05, 0.01), ("Ren Talon", 2, 3200, 0.08, 0.012),
+    ("Mira Quell", 5, 4000, 0.12, 0.014), ("Dax Orion", 8, 5000, 0.16, 0.016),
 ]
 PILOT_SLOTS = [("Atk", 0), ("CritDmg", 1), ("CoinPerTime", 2)]
 
+# Ability names and the line the ability popup shows above "Increases by N% with each level."
 SHIP_ABILITY_TEXT = {
-    "Atk": ("Attack", "Raises the unit's damage by [5%]"),
-    "CritDmg": ("Critical Damage", "Critical hits deal [5%] more damage"),
-    "CritChance": ("Critical Chance", "Raises the critical chance by [5%]"),
-    "Range": ("Range", "Raises the attack range by [5%]"),
-    "AtkSpd": ("Attack Speed", "Attacks [5%] faster"),
-    "TowerAttSpd": ("Tower Attack Speed", "One tower kind attacks [5%] faster"),
-    "TowerDmg": ("Tower Damage", "One tower kind deals [5%] more damage"),
-    "StunChance": ("Stun Chance", "Hits stun with a chance of [5%]"),
-    "StunTime": ("Stun Time", "Stuns last [5%] longer"),
-    "SlowChance": ("Slow", "Hits slow the target for longer by [5%]"),
-    "SlowMul": ("Slow Strength", "Slowed creeps move [5%] slower"),
-    "AddCoin50Kill": ("Bounty", "Every 50 kills give [5] gold"),
-    "moveSpd": ("Thrusters", "Moves [5%] faster"),
-    "CoinPerTime": ("Salvage", "Collects [5] gold over time"),
-    "AddLife100kill": ("Repair", "Every 100 kills give [1] life"),
-    "SkillActive": ("Active Skill", "Unlocks the unit's active skill"),
-    "HpUp": ("Hull", "Raises hit points by [5%]"),
-    "AoeRange": ("Blast Radius", "Raises the blast radius by [5%]"),
-    "BuffDmgInRange": ("Damage Aura", "Towers in range deal [5%] more damage"),
-    "BuffAttSpdInRange": ("Speed Aura", "Towers in range attack [5%] faster"),
+    "Atk": ("Attack", "Every shot of the unit hits harder."),
+    "CritDmg": ("Critical Damage", "Critical hits deal even more damage."),
+    "CritChance": ("Critical Chance", "More of the unit's shots are critical hits."),
+    "Range": ("Range", "The unit reaches creeps further away."),
+    "AtkSpd": ("Attack Speed", "The unit fires more often."),
+    "TowerAttSpd": ("Tower Attack Speed", "One kind of tower fires more often."),
+    "TowerDmg": ("Tower Damage", "One kind of tower hits harder."),
+    "StunChance": ("Stun Chance", "More hits stun the creep they strike."),
+    "StunTime": ("Stun Time", "Stunned creeps stay stunned longer."),
+    "SlowChance": ("Slow", "Slowed creeps stay slow longer."),
+    "SlowMul": ("Slow Strength", "Slowed creeps crawl even slower."),
+    "AddCoin50Kill": ("Bounty", "Defeated creeps pay a bounty in gold."),
+    "moveSpd": ("Thrusters", "The unit crosses the field faster."),
+    "CoinPerTime": ("Salvage", "The unit salvages gold as the battle goes on."),
+    "AddLife100kill": ("Repair", "The base is repaired as creeps fall."),
+    "SkillActive": ("Active Skill", "The unit's active skill grows stronger."),
+    "HpUp": ("Hull", "The unit's hull takes more damage."),
+    "AoeRange": ("Blast Radius", "Explosions reach further."),
+    "BuffDmgInRange": ("Damage Aura", "Towers near the unit hit harder."),
+    "BuffAttSpdInRange": ("Speed Aura", "Towers near the unit fire more often."),
 }
+
+# The tower abilities' names on the tower screen.
+TOWER_ABILITY_NAMES = {
+    "Atk": "Attack", "CritDmg": "Critical Damage", "CritChance": "Critical Chance",
+    "Range": "Range", "GoldValue": "Gold Yield", "GoldTime": "Mining Time",
+    "Cooldown": "Cooldown", "AtkSpd": "Attack Speed", "StunTime": "Stun Time",
+    "StunChance": "Stun Chance", "NumTarget": "Targets", "SlowTime": "Slow Time",
+    "SlowMul": "Slow Power", "DamageOverTime": "Burn Damage", "BuildTime": "Build Time",
+    "DoubleCoin": "Double Gold", "PowerBuff": "Power Boost", "CritDmgBuff": "Critical Boost",
+}
+
+# The hangar sells 40 levels of every ship, drone and pilot ability.
+UNIT_ABILITY_MAX_LEVEL = 40
+
+
+def read_tower_table():
+    """Every tower of the battle's tower table, in its order: (template name, UnitTower fields)."""
+    table = json.loads((CONTENT / "DB" / "TowerDB.json").read_text())
+    templates = {}
+    for path in sorted((CONTENT / "templates").glob("*.json")):
+        for template in json.loads(path.read_text()).get("templates", []):
+            for component in template.get("components", []):
+                if component.get("type") == "UnitTower":
+                    templates[template["name"]] = component.get("fields", {})
+    return [(ref.lstrip("@"), templates[ref.lstrip("@")]) for ref in table["towerList"]]
 
 
 def read_battle_towers():
@@ -328,7 +349,7 @@ def unit_slot(kind, unlock_rank, rng, tower_buff_id=-1):
         "ActiveSkillID": rng.randrange(0, 22) if kind == "SkillActive" else -1,
         "AbilitySprite": "ship_ability_" + kind.lower(),
         "UnlockRank": unlock_rank,
-        "MaxLevel": 100,
+        "MaxLevel": UNIT_ABILITY_MAX_LEVEL,
         "StartPrice": 500.0,
         "StepPrice": 350.0,
         "IsLocked": unlock_rank > 0,
@@ -337,11 +358,54 @@ def unit_slot(kind, unlock_rank, rng, tower_buff_id=-1):
         "DetailInfo": detail,
         "DetailIncrement": "+1% per level",
     }
+    if kind == "BuffAttSpdInRange":
+        # The aura's factor is the support ship's cooldown factor times (1 + the total): a
+        # growing total would slow the towers, so this aura keeps the ship's own strength.
+        slot.update(StartValue=0.0, Increment=0.0, DetailIncrement="fixed")
     return slot
 
 
-def towers_table(battle_towers):
-    units, stats = [], []
+# The battle's effects whose strength the tower records carry: the cryo slow and the power
+# relay's damage boost.
+SLOW_EFFECT = (0, 2.0, 0.6)  # effect id, seconds, speed factor
+POWER_EFFECT = (4, 1.25)     # effect id, damage factor
+# Campaign towers hit harder than the templates' own values, which the test roads keep.
+TOWER_DAMAGE_FACTOR = 8.0
+
+
+def tower_record(name, fields, level):
+    """The designer base of one level of a tower template, from the template's own stats."""
+    stats = fields.get("statsList", [{}])[level]
+    first = lambda key: (stats.get(key) or [0])[0]
+    values = {
+        "Hp": stats.get("hp", 10), "BuyPrice": first("cost"), "SellPrice": first("sellValue"),
+        "BuildTime": stats.get("buildDuration", 1),
+        "DamageMin": stats.get("damageMin", 0) * TOWER_DAMAGE_FACTOR,
+        "DamageMax": stats.get("damageMax", 0) * TOWER_DAMAGE_FACTOR,
+        "AttackRange": stats.get("attackRange", 0), "AoeExplosionRange": stats.get("aoeRange", 0),
+        "Cooldown": stats.get("cooldown", 0), "CritChance": stats.get("critChance", 0),
+        "CritDamage": stats.get("critMultiplier", 0),
+        "AoeDamageMin": stats.get("damageMin_AOE", 0) * TOWER_DAMAGE_FACTOR,
+        "AoeDamageMax": stats.get("damageMax_AOE", 0) * TOWER_DAMAGE_FACTOR,
+        "AoeShootRange": stats.get("attackRange_AOE", 0), "AoeCooldown": stats.get("cooldown_AOE", 0),
+        "CoinGain": first("rscGain"), "CoinCooldown": stats.get("cooldown_Rsc", 0),
+        "SupportAttackRange": stats.get("attackRange_Support", 0),
+    }
+    if SLOW_EFFECT[0] in stats.get("effectOnHitIDList", []):
+        values.update(SlowChance=1, SlowTime=SLOW_EFFECT[1], SlowMul=SLOW_EFFECT[2])
+    if POWER_EFFECT[0] in stats.get("effectOnHitIDList_Support", []):
+        values["DamageBuff"] = POWER_EFFECT[1]
+    record = {"TowerType": 0, "TowerName": fields.get("unitName", name),
+              "TowerID": fields.get("TowerID", 0), "TowerLevel": fields.get("TowerLevel", 1) + level}
+    for key, value in values.items():
+        if value:
+            record[key] = float_text(float(value))
+    record["TargetCount"] = fields.get("targetCountPerAttack", 1)
+    return record
+
+
+def towers_table(battle_towers, table):
+    units = []
     for i, (template, fields) in enumerate(battle_towers):
         units.append({
             "templateName": template,
@@ -360,24 +424,29 @@ def towers_table(battle_towers):
             "AllAbilityType": [tower_slot(kind, k) for k, kind in enumerate(TOWER_SLOTS[i])],
             "isSupport": i == 4,
         })
-        stats.append(base_stats(0, fields.get("unitName", template), i,
-                                {k: float(v) if k != "TargetCount" else v
-                                 for k, v in TOWER_STATS[i].items()}))
+    # One record per tower of the tower table, at its position (the hangar's towers first, so
+    # entry i is tower i of AllTowerLv1), then the further levels of the hangar's towers.
+    stats = [tower_record(name, fields, 0) for name, fields in table]
+    for name, fields in battle_towers:
+        for level in range(1, len(fields.get("statsList", [{}]))):
+            stats.append(tower_record(name, fields, level))
     return {"AllTowerLv1": units, "AllTowerLv1_4": units, "DataTowers": stats}
 
 
 def ships_table(rng):
     units, stats = [], []
-    for i, (name, price, chapter, values) in enumerate(SHIPS):
+    for i, (name, price, chapter, values, support) in enumerate(SHIPS):
         slots = []
-        for kind, rank in SHIP_SLOTS:
-            slots.append(unit_slot(kind, rank, rng, tower_buff_id=(i + 1) % 6 if kind == "TowerDmg" else -1))
+        for kind, rank in SHIP_SLOTS[i]:
+            slots.append(unit_slot(kind, rank, rng,
+                                   tower_buff_id=(i + 1) % 6 if kind.startswith("Tower") else -1))
         units.append({
-            "templateName": "", "prefabID": 100 + i, "unitName": name,
+            "templateName": "Spaceship%d" % i, "prefabID": 100 + i, "unitName": name,
             "icon": "ship_%d" % i, "desp": name + ", a fleet spaceship",
             "TowerID": i, "TowerDBID": -1, "MaxRank": 8, "TowerPrice": price,
             "PriceRank": i, "UnLockChap": chapter, "LockSprite": "lock_ship_%d" % i,
-            "ListAbilityUse": slots, "IsSpaceship": True, "SpaceShipID": i,
+            "ListAbilityUse": slots, "IsSpaceship": True, "isSupport": support,
+            "SpaceShipID": i,
         })
         stats.append(base_stats(1, name, i, {k: float(v) for k, v in values.items()}))
     return {"AllSpaceship": units, "DataSpaceships": stats}
@@ -389,7 +458,7 @@ def drones_table(rng):
         slots = [unit_slot(kind, rank, rng, tower_buff_id=i + 1 if kind.startswith("Tower") else -1)
                  for kind, rank in DRONE_SLOTS[i]]
         units.append({
-            "templateName": "", "prefabID": 200 + i, "unitName": name,
+            "templateName": "Drone%d" % i, "prefabID": 200 + i, "unitName": name,
             "icon": "drone_%d" % i, "desp": name + ", a support drone",
             "TowerID": i, "TowerDBID": -1, "MaxRank": 8, "TowerPrice": price,
             "PriceRank": i, "UnLockChap": chapter, "LockSprite": "lock_drone_%d" % i,
@@ -401,20 +470,21 @@ def drones_table(rng):
 
 def pilots_table(rng):
     pilots = []
-    for i, (name, chapter, price) in enumerate(PILOTS):
+    for i, (name, chapter, price, start, step) in enumerate(PILOTS):
         pilots.append({
             "PilotName": name, "PilotID": i,
             "ImageSprite": "pilot_%d" % i,  # the picture fill tool: picture i for pilot i
             "LockSprite": "lock_pilot_%d" % i, "Level": 0, "UniqueRank": 0.0,
             "StartUpPrice": 1250, "PriceRank": i, "MaxRank": 8, "UnLockChap": chapter,
-            "PilotPrice": price, "StattValue": 5.0, "increment": 2.0,
+            "PilotPrice": price, "StattValue": float_text(start), "increment": float_text(step),
             "ListAbilityUse": [unit_slot(kind, rank, rng) for kind, rank in PILOT_SLOTS],
         })
     return {"AllPillot": pilots}
 
 
 def abilities_table(rng):
-    tower = [{"_abilityType": i, "AbilityName": name, "AbilitySprite": "ability_" + name.lower(),
+    tower = [{"_abilityType": i, "AbilityName": TOWER_ABILITY_NAMES[name],
+              "AbilitySprite": "ability_" + name.lower(),
               "StartValue": 0.05, "Increment": 0.01} for i, name in enumerate(ABILITY_TYPES)]
     ships = [unit_slot(kind, 0, rng) for kind in SHIP_ABILITY_TYPES]
     for entry in ships:
@@ -497,7 +567,7 @@ def all_files():
     files = {
         "Campaign.json": {"TotalLevelGenerator": CHAPTERS, "SubwaveCount": 10,
                           "CampaignChapterInfo": chapters},
-        "Towers.json": towers_table(read_battle_towers()),
+        "Towers.json": towers_table(read_battle_towers(), read_tower_table()),
         "Spaceships.json": ships_table(rng),
         "Drones.json": drones_table(rng),
         "Pilots.json": pilots_table(rng),

@@ -263,6 +263,21 @@ EFFECT_GLYPHS = {
     "eff_overcharge": (g.VIOLET, lambda p: g.bolt(p, (0.85, 0.65, 1.0))),
     "eff_rapid": (g.GREEN, lambda p: g.chevrons(p)),
     "eff_uplink": (g.CYAN, lambda p: g.signal(p)),
+    "eff_freeze": ((0.5, 0.8, 1.0), lambda p: g.snowflake(p, (0.8, 0.95, 1.0))),
+    "eff_emp": ((0.45, 0.7, 1.0), lambda p: g.bolt(p, (0.6, 0.9, 1.0))),
+    "eff_snare": (g.VIOLET, lambda p: g.spiral(p)),
+    "eff_stasis": ((0.55, 0.85, 1.0), lambda p: g.hexcage(p)),
+    "eff_arc": ((1.0, 0.4, 0.9), lambda p: g.flame(p, (1.0, 0.5, 0.95))),
+    "eff_sight": (g.CYAN, lambda p: g.crosshair(p, g.CYAN)),
+    "eff_aura_damage": (g.RED, lambda p: g.rings(p, (1.0, 0.45, 0.4))),
+    "eff_tar": ((0.5, 0.42, 0.3), lambda p: g.drops(p, (0.5, 0.42, 0.3))),
+    "eff_well": (g.VIOLET, lambda p: g.spiral(p, (0.55, 0.4, 1.0))),
+    "eff_jam": ((0.75, 0.95, 1.0), lambda p: g.wind(p)),
+    "eff_sync": (g.GREEN, lambda p: g.sync_arrows(p, g.GREEN)),
+    "eff_gold": (g.GOLD, lambda p: g.coin(p)),
+    "eff_stun_shot": ((1.0, 0.9, 0.3), lambda p: g.burst(p, (1.0, 0.75, 0.25))),
+    "eff_slow_shot": (g.ICE, lambda p: g.chevrons(p, g.ICE)),
+    "eff_aura_speed": (g.GREEN, lambda p: g.rings(p, g.GREEN)),
 }
 
 
@@ -402,6 +417,9 @@ class Catalogue:
         for name, t in self.templates.items():
             f = component(t, "UnitTower")
             if f is None or not f.get("icon"):
+                continue
+            # The loadout's ships and drones are drawn from their own tables below.
+            if f.get("IsSpaceship") or f.get("IsDrone"):
                 continue
             accent = unit_accent(t, g.CYAN)
             kind = tower_silhouette(t, self.templates)

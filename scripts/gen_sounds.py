@@ -28,6 +28,8 @@ from sound_synth import RATE, note
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
+# Folders of content/audio that other scripts fill.
+FOREIGN = ("diva/",)
 AUDIO = CONTENT / "audio"
 
 
@@ -609,7 +611,8 @@ def main():
         known = set(outputs)
         for path in AUDIO.rglob("*.wav"):
             rel = path.relative_to(AUDIO).as_posix()
-            if rel not in known:
+            # The Divas' voices are made by a script of their own.
+            if rel not in known and not rel.startswith(FOREIGN):
                 stale.append(rel + " (no recipe makes it)")
     if stale:
         print("out of date (run scripts/gen_sounds.py): " + ", ".join(stale), file=sys.stderr)

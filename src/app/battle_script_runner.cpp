@@ -8,6 +8,7 @@
 #include "battle/core/game_control.h"
 #include "battle/core/rsc_manager.h"
 #include "battle/core/tower_db.h"
+#include "battle/ext/all_road_control.h"
 #include "battle/ext/my_game_control.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/road.h"
@@ -75,7 +76,13 @@ std::string BattleSummary::Line() const {
         if (i > 0) line += ",";
         line += std::to_string(resources[i]);
     }
-    return line + "]";
+    line += "]";
+    if (gameTime >= 0.0) {
+        char time[32];
+        std::snprintf(time, sizeof(time), " time=%.1f", gameTime);
+        line += time;
+    }
+    return line;
 }
 
 int BattleSummary::ExitCode() const {
@@ -142,12 +149,19 @@ void BattleScriptRunner::Refuse(const BattleAction& action, const std::string& r
     engine::Log::Warning(LogPrefix(action) + " refused: " + reason);
 }
 
-BuildPlatform* BattleScriptRunner::FindPlatform(const std::string& name) const {
-    const RoadCollection* roads = world_.FindFirst<RoadCollection>();
-    const engine::SceneObject* road = roads != nullptr ? roads->GetRoad(roads->roadIndex) : nullptr;
+BuildPlatform* FindShownPlatform(const engine::World& world, const std::string& name) {
+    const engine::SceneObject* road = AllRoadControl::GetRoadAvaliable();
+    if (road == nullptr) {
+        const RoadCollection* roads = world.FindFirst<RoadCollection>();
+        road = roads != nullptr ? roads->GetRoad(roads->roadIndex) : nullptr;
+    }
     const engine::SceneObject* platforms = road != nullptr ? road->FindChild("Platforms") : nullptr;
     const engine::SceneObject* object = platforms != nullptr ? platforms->FindChild(name) : nullptr;
     return object != nullptr ? object->GetComponent<BuildPlatform>() : nullptr;
+}
+
+BuildPlatform* BattleScriptRunner::FindPlatform(const std::string& name) const {
+    return FindShownPlatform(world_, name);
 }
 
 UnitTower* BattleScriptRunner::TowerAt(const BattleAction& action) const {
@@ -255,7 +269,9 @@ void BattleScriptRunner::CallNextWave(const BattleAction& action) {
 }
 
 BattleSummary BattleScriptRunner::Summarise() const {
-    return SummariseBattle();
+    BattleSummary summary = SummariseBattle();
+    if (reportTime_) summary.gameTime = BattleTime();
+    return summary;
 }
 
 BattleSummary SummariseBattle() {

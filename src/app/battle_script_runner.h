@@ -29,8 +29,10 @@ struct BattleSummary {
     int lifeCap = 0;
     int killed = 0;  // creeps killed (arrivals are not kills)
     std::vector<int> resources;
+    double gameTime = -1.0;  // game seconds the battle ran; below 0 when not reported
 
-    // "result=won waves=10/10 lives=14/20 killed=187 resources=[412]"
+    // "result=won waves=10/10 lives=14/20 killed=187 resources=[412]", then " time=123.4"
+    // when the game time is reported.
     std::string Line() const;
     // kExitDone when the battle ended, kExitUnfinished when the time limit came first.
     int ExitCode() const;
@@ -48,6 +50,8 @@ class BattleScriptRunner {
     // `stepFrame` runs one frame of the world and answers false when the world should stop.
     BattleSummary Run(const std::function<bool()>& stepFrame);
     int RefusedCount() const { return refused_; }
+    // The summary gives the game time the battle ran.
+    void ReportTime(bool report) { reportTime_ = report; }
 
   private:
     double BattleTime() const;
@@ -69,6 +73,7 @@ class BattleScriptRunner {
     size_t next_ = 0;
     double startTime_ = 0.0;
     int refused_ = 0;
+    bool reportTime_ = false;
 };
 
 // How the battle of the active scene stands (the battle state holder must exist).
@@ -77,6 +82,10 @@ BattleSummary SummariseBattle();
 // The index in the battle scene's road list of the road `name` (its file name or its own
 // name); -1, with one line on `err` listing the roads there are, when there is none.
 int FindBattleRoad(const std::string& name, std::ostream& err);
+
+// The platform named `name` on the road the battle is on: the campaign road that is shown, or
+// else the shown test road. None when neither has it.
+BuildPlatform* FindShownPlatform(const engine::World& world, const std::string& name);
 
 // The scripted battle of the command line: reads and checks the script and the road before the
 // battle starts (an unknown road or a bad script is one line on `err` and kExitBadCommandLine;

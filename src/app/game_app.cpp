@@ -8,6 +8,7 @@
 #include "app/demo_scene.h"
 #include "app/exit_code.h"
 #include "app/input_run.h"
+#include "app/level_runner.h"
 #include "battle/battle_scene.h"
 #include "battle/core/battle_design_data.h"
 #include "data/data_scenes.h"
@@ -19,6 +20,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
+#include "engine/input/input_script.h"
+#include "engine/input/input_system.h"
 #include "engine/platform/app_host.h"
 #include "engine/render/render_components.h"
 #include "engine/render/render_system.h"
@@ -86,8 +89,10 @@ std::string FirstScene(const Options& options) {
 GameSession::GameSession(const Options& options)
     : options_(options),
       // A scripted battle ends by itself; a frame count only cuts it short.
-      frames_(options.frames.value_or(
-          options.headless && options.script.empty() ? kDefaultHeadlessFrames : 0)) {
+      frames_(options.frames.value_or(options.headless && options.script.empty() &&
+                                              !options.levelChapter
+                                          ? kDefaultHeadlessFrames
+                                          : 0)) {
     RegisterEngineComponents();
     sound_ = options.headless ? engine::SoundPlayer::CreateSilent()
                               : engine::SoundPlayer::CreateWithDevice();
@@ -142,22 +147,34 @@ int RunGame(const Options& options) {
         engine::AppHost& appHost = session.Host();
         const int frames = session.Frames();
 
-        if (scripted || played) {
-            int code = scripted ? RunScriptedBattle(world, appHost, options, std::cout, std::cerr)
-                                : RunInputScript(world, appHost, options, std::cout, std::cerr);
-            if (scripted && code != kExitBadCommandLine && !options.screenshot.empty() &&
-                !appHost.ScreenshotWritten() && !options.frames) {
-                // No frame count: the picture is of the frame after the battle stopped.
-                appHost.Rendering().RequestScreenshot(options.screenshot);
-                appHost.RunFrame();
+        const bool level = options.levelChapter.has_value();
+        if (scripted || played || level) {
+            int code = kExitDone;
+            if (scripted || level) {
+                // An input script beside a battle script or a level feeds its events into it.
+                if (played) {
+                    std::unique_ptr<engine::InputScript> events =
+                        ReadInputScript(options.input, std::cerr);
+                    if (!events) return kExitBadCommandLine;
+                    appHost.Inputs().AddSource(std::move(events));
+                }
+                code = level ? RunCampaignLevel(world, appHost, options, std::cout, std::cerr)
+                             : RunScriptedBattle(world, appHost, options, std::cout, std::cerr);
+            } else {
+                code = RunInputScript(world, appHost, options, std::cout, std::cerr);
             }
-            world.Quit();
             if (code != kExitBadCommandLine && !options.screenshot.empty() &&
                 !appHost.ScreenshotWritten()) {
-                std::cerr << "nebula-guard: the screenshot '" << options.screenshot
-                          << "' could not be written\n";
-                code = kExitCannotRun;
+                // The run ended before the frame asked for: the picture is of the frame after.
+                appHost.Rendering().RequestScreenshot(options.screenshot);
+                appHost.RunFrame();
+                if (!appHost.ScreenshotWritten()) {
+                    std::cerr << "nebula-guard: the screenshot '" << options.screenshot
+                              << "' could not be written\n";
+                    code = kExitCannotRun;
+                }
             }
+            world.Quit();
             return code;
         }
         world.LoadScene(first);

@@ -20,9 +20,6 @@
 
 namespace app {
 
-namespace {
-
-// The script, or none with the reason on `err`.
 std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, std::ostream& err) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -38,6 +35,8 @@ std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, st
         return nullptr;
     }
 }
+
+namespace {
 
 bool BattleExists() {
     const GameControl* state = GameControl::instance.Get();
@@ -82,7 +81,11 @@ int RunInputScript(engine::World& world, engine::AppHost& host, const Options& o
             break;
         }
     }
-    std::string line = battle ? battle->Line() + " " : std::string();
+    std::string line;
+    if (battle) {
+        line = battle->Line();
+        line += " ";
+    }
     line += "scene=";
     line += world.ActiveSceneName();
     out << line << std::endl;

@@ -14,18 +14,31 @@ bool ParseNumber(const std::string& text, T& out) {
     return error == std::errc() && rest == end && !text.empty();
 }
 
-// A played input script: headless, with a battle road or a scene to start in (or the boot),
-// and a frame to draw when a screenshot is asked for.
+// A played input script (headless, without a battle script): a battle road or a scene to start
+// in (or the boot), and a frame to draw when a screenshot is asked for.
 ParseResult CheckInputRun(ParseResult result) {
     const Options& options = result.options;
-    if (!options.headless) {
-        result.error = "--input needs --headless";
-    } else if (!options.script.empty()) {
-        result.error = "--input does not go with --script";
-    } else if (!options.road.empty() && !options.scene.empty()) {
+    if (!options.road.empty() && !options.scene.empty()) {
         result.error = "--scene does not go with --road (the battle scene is used)";
     } else if (!options.screenshot.empty() && !options.frames) {
         result.error = "--screenshot with --input needs --frames (the frame to draw)";
+    }
+    return result;
+}
+
+// A level is played by at most one driver, on its own road, in the battle scene.
+ParseResult CheckLevelOptions(ParseResult result) {
+    const Options& options = result.options;
+    const int drivers = (options.autoplay ? 1 : 0) + (options.script.empty() ? 0 : 1) +
+                        (options.input.empty() ? 0 : 1);
+    if (drivers > 1) {
+        result.error = "--autoplay, --script and --input: one of them drives a level";
+    } else if (!options.road.empty()) {
+        result.error = "--road does not go with --level (the level has its own road)";
+    } else if (!options.scene.empty()) {
+        result.error = "--scene does not go with --level (the battle scene is used)";
+    } else if (drivers == 1 && !options.headless) {
+        result.error = "--autoplay, --script and --input need --headless";
     }
     return result;
 }
@@ -44,21 +57,27 @@ std::string UsageText() {
            "  --road NAME        with --script or --input: fight the battle on the road NAME\n"
            "                     (its name or file name, e.g. road_01)\n"
            "  --script FILE      with --road and --headless: play the battle script FILE as fast\n"
-           "                     as the machine goes and print one summary line (--frames N:\n"
-           "                     stop after frame N)\n"
+           "                     as the machine goes and print one summary line\n"
+           "                     (with --frames N the battle stops after frame N)\n"
+           "  --level C-L        play campaign level L of chapter C (both from 1) with the\n"
+           "                     profile in the data folder; with --headless and a driver\n"
+           "                     (--autoplay, --script or --input) it plays to the end and\n"
+           "                     prints one summary line\n"
+           "  --autoplay         with --level: a built-in player builds and upgrades the line-up\n"
            "  --input FILE       with --headless: play the input script FILE (pointer, touch and\n"
-           "                     key events by frame) from where --road, --scene or the boot\n"
-           "                     starts, until it is played and any battle is over (--frames N:\n"
-           "                     at most N frames), and print one summary line\n"
+           "                     key events by frame) from where --road, --level, --scene or the\n"
+           "                     boot starts, until it is played and any battle is over\n"
+           "                     (--frames N: at most N frames), and print one summary line;\n"
+           "                     with --script its events are fed into the scripted battle\n"
            "  --verbose          also print the informational log lines (always in the log\n"
            "                     file of the data folder)\n"
            "  --help             show this text\n"
            "Exit codes:\n"
            "  0  the run went to its end (a scripted battle: it was won or lost)\n"
-           "  1  a scripted battle reached its time limit (an input script its frame\n"
-           "     limit) first\n"
-           "  2  a bad command line: an unknown option or value, no such scene or road,\n"
-           "     a bad battle or input script (one line names the file and the field)\n"
+           "  1  a scripted or played battle reached its time limit (an input script its\n"
+           "     frame limit) first\n"
+           "  2  a bad command line: an unknown option or value, no such scene, road or\n"
+           "     level, a bad battle or input script (one line names the file and the field)\n"
            "  3  a damaged or missing design-data file (one line names the file and field)\n"
            "  4  the game could not run (no display, the screenshot not written, ...)\n";
 }
@@ -111,6 +130,19 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--road needs a road name");
             options.road = *text;
+        } else if (argument == "--level") {
+            const std::string* text = value();
+            const size_t dash = text != nullptr ? text->find('-') : std::string::npos;
+            int chapter = 0;
+            int level = 0;
+            if (dash == std::string::npos || !ParseNumber(text->substr(0, dash), chapter) ||
+                !ParseNumber(text->substr(dash + 1), level) || chapter < 1 || level < 1) {
+                return fail("--level needs a chapter and a level from 1, as in --level 3-7");
+            }
+            options.levelChapter = chapter;
+            options.levelNumber = level;
+        } else if (argument == "--autoplay") {
+            options.autoplay = true;
         } else if (argument == "--input") {
             const std::string* text = value();
             if (text == nullptr || text->empty()) return fail("--input needs a file name");
@@ -123,7 +155,14 @@ ParseResult ParseOptions(const std::vector<std::string>& arguments) {
             return fail("unknown option '" + argument + "' (see --help)");
         }
     }
-    if (!options.input.empty()) return CheckInputRun(result);
+    if (options.levelChapter.has_value()) return CheckLevelOptions(result);
+    if (options.autoplay) return fail("--autoplay goes with --level");
+    if (!options.input.empty()) {
+        if (!options.headless) {
+            return fail("--input needs --headless (a window takes its input from the player)");
+        }
+        if (options.script.empty()) return CheckInputRun(result);
+    }
     if (options.road.empty() != options.script.empty()) {
         return fail("--road and --script go together");
     }

@@ -19,8 +19,14 @@ struct Options {
     // and only headless.
     std::string road;
     std::string script;
-    // An input script played headless from where --road, --scene or the boot starts.
+    // Pointer, touch and key events by frame (JSON, see InputScript), played headless from where
+    // --road, --level, --scene or the boot starts, or fed into a scripted battle.
     std::string input;
+    // A campaign level, chapter and level counted from 1 ("--level 3-7"), played with the
+    // profile in the data folder; driven by the script, an input file or the built-in player.
+    std::optional<int> levelChapter;
+    std::optional<int> levelNumber;
+    bool autoplay = false;
     bool verbose = false;  // informational log lines on the console too, not only in the log file
     bool help = false;
 };

@@ -2,6 +2,7 @@
 
 #include "battle/battle_components.h"
 #include "battle/core/battle_design_data.h"
+#include "battle/ext/all_road_control.h"
 #include "battle/field/road_collection.h"
 #include "engine/core/static_state.h"
 #include "engine/core/template_store.h"
@@ -21,6 +22,8 @@ const engine::SceneObject& BattleSceneDescription() {
     engine::TemplateStore& store = SceneStore();
     if (engine::SceneObject* scene = store.Find(kBattleSceneName)) return *scene;
     engine::StaticState::Register("BattleSceneStore", [] { SceneStore().Clear(); });
+    // The scene names unit templates ("@CreepScout", "@Boss0"), which live in the global store.
+    store.SetFallback(&engine::TemplateStore::Global());
     store.LoadAsset(kBattleSceneAsset);
     engine::SceneObject* scene = store.Find(kBattleSceneName);
     if (scene == nullptr) {
@@ -76,4 +79,17 @@ void RegisterBattleScene(engine::World& world, int roadIndex) {
 std::vector<std::string> BattleSceneRoads() {
     RoadCollection* roads = RoadsOf(BattleSceneDescription());
     return roads != nullptr ? roads->roadList : std::vector<std::string>{};
+}
+
+std::string BattleSceneCampaignRoad(int roadID) {
+    const AllRoadControl* roads =
+        BattleSceneDescription().GetComponentInChildren<AllRoadControl>(true);
+    if (roads == nullptr || roadID < 0) return {};
+    if (!roads->RoadFiles.empty()) {
+        return roadID < static_cast<int>(roads->RoadFiles.size())
+                   ? roads->RoadFiles[static_cast<size_t>(roadID)]
+                   : std::string();
+    }
+    return roadID < roads->RoadCount ? AllRoadControl::RoadAsset(roads->RoadFolder, roadID)
+                                     : std::string();
 }

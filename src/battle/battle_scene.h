@@ -21,3 +21,6 @@ void RegisterBattleScene(engine::World& world);
 void RegisterBattleScene(engine::World& world, int roadIndex);
 // The road files the battle scene lists, in its order ("roads/road_01").
 std::vector<std::string> BattleSceneRoads();
+// The file of the campaign's road `roadID` ("roads/campaign/road_007"); empty when the scene
+// has no such road.
+std::string BattleSceneCampaignRoad(int roadID);

@@ -50,6 +50,25 @@ void CheckAligned(const engine::FieldReader& root, const char* key, size_t size,
     }
 }
 
+// The first records are the level-1 bases of the towers, entry i for tower i; further records
+// (other towers of the battle's table, higher levels) follow them.
+void CheckTowerRecords(const engine::FieldReader& root,
+                       const std::vector<TowerScriptAbleObj>& records, size_t towers) {
+    if (records.size() < towers) {
+        root.Field("DataTowers")
+            .Fail("has " + std::to_string(records.size()) + " entries, AllTowerLv1 has " +
+                  std::to_string(towers) + "; entry i describes tower i");
+    }
+    for (size_t i = 0; i < towers; ++i) {
+        if (records[i].TowerID != static_cast<int>(i) || records[i].TowerLevel != 1) {
+            root.Field("DataTowers")
+                .Element(i)
+                .Fail("entry " + std::to_string(i) + " must be the level-1 record of tower " +
+                      std::to_string(i));
+        }
+    }
+}
+
 void CheckCampaign(const engine::FieldReader& root,
                    const std::vector<CampaignChapterInfo>& chapters) {
     // The profile keeps one record per chapter and indexes both lists alike.
@@ -97,8 +116,7 @@ GameConfigTables GameConfigTables::Load() {
             // Towers 0..3 are owned on a new profile.
             if (t.AllTowerLv1.size() < 4) root.Field("AllTowerLv1").Fail("needs at least 4 towers");
             CheckPositions(root, "AllTowerLv1", t.AllTowerLv1, &UnitTemplateInfo::TowerID);
-            CheckAligned(root, "DataTowers", t.DataTowers.size(), "AllTowerLv1",
-                         t.AllTowerLv1.size());
+            CheckTowerRecords(root, t.DataTowers, t.AllTowerLv1.size());
         });
     LoadFile(
         kSpaceshipsAsset,

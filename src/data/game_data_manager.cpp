@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/campaign_layout.h"
+#include "data/diva_rules.h"
 #include "data/key_save.h"
 #include "data/my_level_config.h"
 #include "data/saved_record_store.h"
@@ -125,6 +126,7 @@ UserTrackingData& GameDataManager::_TrackingData() {
 
 void GameDataManager::SaveGame() {
     _myUserData.SaveUserData(userData);
+    ++saveCount_;
 }
 
 void GameDataManager::LoadGame() {
@@ -338,30 +340,22 @@ void GameDataManager::SetCompleteCurrentLevel() {
 
 void GameDataManager::SetUnlockSlotangel(int CurrentChap) {
     AddGoalValue(EGoalType::ReachChapter, CurrentChap, false);
-    int openSlots = -1;
-    switch (CurrentChap) {
-        case 1:
-            openSlots = 3;
-            break;
-        case 2:
-            openSlots = 4;
-            break;
-        case 4:
-            openSlots = 5;
-            break;
-        case 6:
-            openSlots = 6;
-            break;
-        case 9:
-            openSlots = 7;
-            break;
-        case 14:
-            openSlots = 8;
-            break;
-        default:
-            return;
+    const auto& gates = diva_rules::kSlotGateChapters;
+    if (std::find(gates.begin(), gates.end(), CurrentChap) != gates.end()) {
+        AddGoalValue(EGoalType::AngelSlot, diva_rules::OpenSlotsAtChapter(CurrentChap), false);
     }
-    AddGoalValue(EGoalType::AngelSlot, openSlots, false);
+    // The team lists exist once the Diva screen has been opened; until then the screen opens
+    // the gates itself when it creates them.
+    std::vector<bool>& open = userData.ListDivaSlotUnlock;
+    bool changed = false;
+    for (size_t g = 0; g < gates.size(); ++g) {
+        const size_t slot = g + 2;
+        if (slot < open.size() && CurrentChap >= gates[g] && !open[slot]) {
+            open[slot] = true;
+            changed = true;
+        }
+    }
+    if (changed) SaveGame();
 }
 
 // ---- collections -----------------------------------------------------------------------------
@@ -425,6 +419,11 @@ void GameDataManager::InitAllTower(const std::vector<UnitTemplateInfo>& towers,
 // ---- goals -----------------------------------------------------------------------------------
 
 void GameDataManager::AddGoalValue(EGoalType goalType, int Value, bool IsAdd) {
+    AddGoalValueUnsaved(goalType, Value, IsAdd);
+    SaveGame();
+}
+
+void GameDataManager::AddGoalValueUnsaved(EGoalType goalType, int Value, bool IsAdd) {
     for (GoalMission& mission : userData.GoalMissions) {
         if (mission._Type != goalType) continue;
         if (IsAdd) {
@@ -436,7 +435,6 @@ void GameDataManager::AddGoalValue(EGoalType goalType, int Value, bool IsAdd) {
             mission.CurrentExp = Value;
         }
     }
-    SaveGame();
 }
 
 void GameDataManager::ClearChild(engine::SceneObject* parent) {

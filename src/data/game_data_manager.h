@@ -60,10 +60,30 @@ class GameDataManager : public engine::Component {
                       const std::vector<PilotScriptableObj>& pilots);
     // Adds Value to (IsAdd) or sets the progress of every goal mission of the kind; saves.
     void AddGoalValue(EGoalType goalType, int Value, bool IsAdd);
+    // The same without the save, for a change that must reach the store in one write together
+    // with others (a fusion).
+    void AddGoalValueUnsaved(EGoalType goalType, int Value, bool IsAdd);
+    // How many times the profile has been written since the hub woke.
+    int SaveCount() const { return saveCount_; }
     // Destroys every child object of `parent` (list views rebuild their rows with it).
     static void ClearChild(engine::SceneObject* parent);
-    // Goal values of a chapter reached: ReachChapter, and AngelSlot at the team-slot gates.
+    // Goal values of a chapter reached: ReachChapter, and AngelSlot at the team-slot gates;
+    // on a profile that has its Diva team lists, the slots of the gates reached open too.
     void SetUnlockSlotangel(int CurrentChap);
+
+    // --- Divas: the one factory every reward source calls (game_data_manager_divas.cpp).
+    // Makes one Diva and adds her to the profile: a negative SetRarity asks for a drawn rarity
+    // (0..2), a negative DivaID for a drawn picture. Both are drawn in any case, so the order
+    // of draws is the same for every caller. Saves, advances the Diva goals, raises the
+    // new-Diva event.
+    void NewDivaAngel(int SetRarity, int DivaID);
+    // Rarity 0..2 by the weights 720, 270, 10 of 1000.
+    static int GetRarityDiva();
+    // The attack-bonus draw of a rarity (Common 0.03..0.04 ... Divine 0.14..0.16); 0 for a
+    // rarity outside 0..4.
+    static float GetBuffNum(int RareNum);
+    // Four generated abilities, RareLv 1..4.
+    static std::vector<DivaAbility> CreateListDivaAb();
 
     // --- Usage tracking.
     // Counts, mirrors into the goals and reports; then saves the record and checks the
@@ -89,4 +109,6 @@ class GameDataManager : public engine::Component {
 
   private:
     void LogAnalytics(const char* name, const std::string& value);
+
+    int saveCount_ = 0;
 };

@@ -5,10 +5,8 @@
 #include "data/game_data_manager.h"
 #include "data/my_event_control.h"
 #include "data/my_level_config.h"
-#include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/services.h"
-#include "menu/menu_text.h"
 #include "menu/reward_grant.h"
 
 namespace {
@@ -91,10 +89,8 @@ bool ChapterChest::Collect(int chapter, const ChestRewardPack& pack) {
         return false;
     }
     const RewardGrant::Outcome outcome = RewardGrant::SaveCollectChest(profile, pack.ListReward);
-    if (outcome.divasWaiting > 0) {
-        // Divas are made by the Diva factory, which comes with the Diva screen.
-        engine::Log::Warning(menu_text::Concat("chapter chest: no Diva factory yet; ",
-                                               outcome.divasWaiting, " Diva reward not given"));
+    for (int i = 0; i < outcome.divasWaiting; ++i) {
+        GameDataManager::GameDataInstance->NewDivaAngel(-1, -1);
     }
     chest.ChapStarPoint -= kPointsPerChest;
     chest.CurrentChestNum += 1;

@@ -199,6 +199,7 @@ void LevelSelectManager::LevelInit() {
     }
     SetText(TextTitle, chapter.ChapterName);
 
+    int open = 0;
     for (size_t i = 0; i < chapter.CampainLevelInfos.size() && i < page->_AlllevelItem.size();
          ++i) {
         const CampainLevelInfo& level = chapter.CampainLevelInfos[i];
@@ -207,10 +208,13 @@ void LevelSelectManager::LevelInit() {
         if (chap < 0 || chap >= static_cast<int>(profile.AllChapRewardData.size())) continue;
         const auto& levels = profile.AllChapRewardData[static_cast<size_t>(chap)].LevelDatas;
         if (order < 0 || order >= static_cast<int>(levels.size())) continue;
+        open += levels[static_cast<size_t>(order)].isLocked ? 0 : 1;
         if (MyLevelItem* button = page->_AlllevelItem[i].Get()) {
             DrawLevel(*button, level, levels[static_cast<size_t>(order)]);
         }
     }
+    engine::Log::Info(Concat("level select: ", chapter.ChapterName, ", ", open, " of ",
+                             static_cast<int>(chapter.CampainLevelInfos.size()), " levels open"));
 }
 
 void LevelSelectManager::DrawLevel(MyLevelItem& button, const CampainLevelInfo& level,

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/text.h"
 #include "menu/popup_closer.h"
 
@@ -66,6 +67,13 @@ engine::ui::Image* Picture(engine::SceneObject* parent, const std::string& name,
     return image;
 }
 
+engine::ui::Image* Rounded(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const engine::Color& color, float radius, bool raycast) {
+    engine::ui::Image* image = Picture(parent, name, box, color, "", raycast);
+    image->SetCornerRadius(radius);
+    return image;
+}
+
 engine::ui::Text* Label(engine::SceneObject* parent, const std::string& name, const Box& box,
                         const std::string& text, float fontSize, const engine::Color& color,
                         engine::TextAlign align, engine::TextVerticalAlign vertical) {
@@ -79,25 +87,98 @@ engine::ui::Text* Label(engine::SceneObject* parent, const std::string& name, co
     return label;
 }
 
+namespace {
+
+const char* StyleName(Look look) {
+    switch (look) {
+        case Look::Panel:
+            return "panel";
+        case Look::Solid:
+            return "panelSolid";
+        case Look::Pill:
+            return "pill";
+        case Look::Toast:
+            return "toast";
+        case Look::Dim:
+            return "dim";
+        case Look::Button:
+            return "button";
+        case Look::Confirm:
+            return "buttonConfirm";
+        case Look::Accent:
+            return "buttonAccent";
+        case Look::Perk:
+            return "buttonPerk";
+        case Look::Danger:
+            return "buttonDanger";
+        case Look::Tile:
+            return "panelSolid";
+        case Look::Plain:
+            return "iconButton";
+    }
+    return "panel";
+}
+
+}  // namespace
+
+engine::Color palette::Get(std::string_view name) {
+    return engine::ui::Skin::Shipped()->PaletteColor(name);
+}
+
+void Style(engine::SceneObject* object, Look look) {
+    engine::ui::Skin::Shipped()->Apply(*object, StyleName(look));
+    // A tile is a panel that is pressed: it also tints like the skin's picture buttons.
+    if (look == Look::Tile) engine::ui::Skin::Shipped()->Apply(*object, "iconButton");
+}
+
 engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name, const Box& box,
-                           const engine::Color& fill) {
-    engine::ui::Image* border = Picture(parent, name, box, palette::kBorder, "white", true);
-    Picture(border->Owner(), "Fill", Box::Fill(1.5f), fill);
-    return border->Owner();
+                           Look look) {
+    // The skin draws a plain-colour image as a panel; a sprite would be stretched instead.
+    engine::ui::Image* image = Picture(parent, name, box, engine::Color(1.0f), "", true);
+    Style(image->Owner(), look);
+    return image->Owner();
+}
+
+engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const std::string& text, Look look, float fontSize) {
+    engine::ui::Image* image = Picture(parent, name, box, engine::Color(1.0f), "", true);
+    auto* button = image->Owner()->AddComponent<engine::ui::Button>();
+    if (look == Look::Plain) image->SetColor({0, 0, 0, 0});
+    if (!text.empty()) Label(image->Owner(), "Text", Box::Fill(4.0f), text, fontSize);
+    Style(image->Owner(), look);
+    return button;
 }
 
 engine::ui::Button* Button(engine::SceneObject* parent, const std::string& name, const Box& box,
                            const std::string& text, const engine::Color& face, float fontSize) {
-    engine::ui::Image* image = Picture(parent, name, box, face, "square", true);
-    auto* button = image->Owner()->AddComponent<engine::ui::Button>();
-    if (!text.empty()) Label(image->Owner(), "Text", Box::Fill(4.0f), text, fontSize);
+    struct Known {
+        const engine::Color& color;
+        Look look;
+    };
+    const Known known[] = {{palette::kButton, Look::Button}, {palette::kGreen, Look::Confirm},
+                           {palette::kCyan, Look::Accent},   {palette::kViolet, Look::Perk},
+                           {palette::kRed, Look::Danger},    {palette::kPanelRaised, Look::Tile}};
+    for (const Known& entry : known) {
+        if (entry.color == face) return Button(parent, name, box, text, entry.look, fontSize);
+    }
+    if (face.a <= 0.0f) return Button(parent, name, box, text, Look::Plain, fontSize);
+    engine::ui::Button* button = Button(parent, name, box, text, Look::Button, fontSize);
+    button->GetComponent<engine::ui::Image>()->SetColor(face);
     return button;
+}
+
+engine::SceneObject* Panel(engine::SceneObject* parent, const std::string& name, const Box& box,
+                           const engine::Color& fill) {
+    if (fill == palette::kPanel) return Panel(parent, name, box, Look::Panel);
+    engine::SceneObject* panel = Panel(parent, name, box, Look::Solid);
+    if (fill != palette::kPanelRaised) panel->GetComponent<engine::ui::Image>()->SetColor(fill);
+    return panel;
 }
 
 engine::SceneObject* Dot(engine::SceneObject* parent, const std::string& name) {
     engine::ui::Image* dot =
         Picture(parent, name, Box::At({1.0f, 1.0f}, {-8.0f, -8.0f}, {22, 22}, {0.5f, 0.5f}),
-                palette::kDot, "circle");
+                palette::Red(), "circle");
     dot->Owner()->SetActive(false);
     return dot->Owner();
 }
@@ -106,19 +187,20 @@ engine::SceneObject* Dialog(engine::SceneObject* parent, const std::string& name
                             const std::string& title) {
     // The shade covers the whole screen and takes every press, so nothing behind the dialog is
     // reached while it is open.
-    engine::ui::Image* shade = Picture(parent, name, Box::Fill(), palette::kShade, "white", true);
+    engine::ui::Image* shade = Picture(parent, name, Box::Fill(), engine::Color(1.0f), "", true);
+    Style(shade->Owner(), Look::Dim);
     engine::SceneObject* dialog =
-        Panel(shade->Owner(), "Dialog", Box::Centre({0, 0}, size), palette::kPanelRaised);
+        Panel(shade->Owner(), "Dialog", Box::Centre({0, 0}, size), Look::Solid);
     if (!title.empty()) {
         Label(dialog, "Title", Box::At({0.5f, 1.0f}, {0, -34}, {size.x - 120.0f, 44}), title, 30,
-              palette::kText);
+              palette::Text());
     }
     return dialog;
 }
 
 engine::ui::Button* CloseButton(engine::SceneObject* dialog, engine::SceneObject* target) {
-    engine::ui::Button* close = Button(dialog, "Close", Box::At({1.0f, 1.0f}, {-40, -34}, {56, 44}),
-                                       "X", {0.42f, 0.18f, 0.24f, 1.0f}, 24);
+    engine::ui::Button* close =
+        Button(dialog, "Close", Box::At({1.0f, 1.0f}, {-40, -34}, {56, 44}), "X", Look::Danger, 24);
     close->Owner()->AddComponent<PopupCloser>()->Target = target;
     return close;
 }

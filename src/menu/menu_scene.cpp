@@ -14,6 +14,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/skin.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "menu/anim_scale_child.h"
@@ -61,14 +62,14 @@ constexpr TabLook kTabs[kMenuTabCount] = {
 engine::ui::Button* WalletPill(engine::SceneObject* bar, const char* name, float x,
                                const char* icon, const engine::Color& accent,
                                engine::ui::Text*& amount) {
-    engine::SceneObject* pill =
-        menu_kit::Panel(bar, name, Box::At({0.0f, 0.5f}, {x, 0}, {210, 44}, {0.0f, 0.5f}));
+    engine::SceneObject* pill = menu_kit::Panel(
+        bar, name, Box::At({0.0f, 0.5f}, {x, 0}, {210, 44}, {0.0f, 0.5f}), menu_kit::Look::Pill);
     menu_kit::Picture(pill, "Icon", Box::At({0.0f, 0.5f}, {24, 0}, {36, 36}), engine::Color(1.0f),
                       icon);
     amount = menu_kit::Label(pill, "Amount", Box::Span({0, 0}, {1, 1}, {48, 0}, {-48, 0}), "0", 24,
                              accent, engine::TextAlign::Right);
-    return menu_kit::Button(pill, "Add", Box::At({1.0f, 0.5f}, {-22, 0}, {36, 36}), "+", accent,
-                            26);
+    return menu_kit::Button(pill, "Add", Box::At({1.0f, 0.5f}, {-22, 0}, {36, 36}), "+",
+                            menu_kit::Look::Accent, 26);
 }
 
 }  // namespace
@@ -81,15 +82,16 @@ Templates BuildTemplates(engine::SceneObject* templates) {
     Templates out;
     // A line-up slot: a frame with the tower's icon, or a lock.
     engine::ui::Image* frame =
-        menu_kit::Picture(templates, "LineUpSlot", Box::Centre({0, 0}, {104, 104}),
-                          palette::kPanelRaised, "square", true);
+        menu_kit::Panel(templates, "LineUpSlot", Box::Centre({0, 0}, {104, 104}),
+                        menu_kit::Look::Tile)
+            ->GetComponent<engine::ui::Image>();
     auto* slot = frame->Owner()->AddComponent<ListTowerItemHome>();
     slot->Btn = frame->Owner()->AddComponent<engine::ui::Button>();
     slot->WarpItem = frame->Owner();
     slot->TowerThump =
         menu_kit::Picture(frame->Owner(), "Tower", Box::Fill(10), engine::Color(1.0f));
     engine::SceneObject* lock =
-        menu_kit::Picture(frame->Owner(), "Lock", Box::Centre({0, 0}, {48, 48}), palette::kTextDim,
+        menu_kit::Picture(frame->Owner(), "Lock", Box::Centre({0, 0}, {48, 48}), palette::TextDim(),
                           "icon_lock")
             ->Owner();
     lock->SetActive(false);
@@ -98,12 +100,12 @@ Templates BuildTemplates(engine::SceneObject* templates) {
 
     // A reward cell: an icon over an amount.
     engine::SceneObject* cell = menu_kit::Panel(
-        templates, "RewardCell", Box::Centre({0, 0}, {104, 104}), palette::kPanelRaised);
+        templates, "RewardCell", Box::Centre({0, 0}, {104, 104}), menu_kit::Look::Solid);
     auto* reward = cell->AddComponent<itemLevelReward>();
     reward->ItemImage = menu_kit::Picture(cell, "Icon", Box::At({0.5f, 1.0f}, {0, -36}, {56, 56}),
                                           engine::Color(1.0f), "white");
     reward->ValueTxt = menu_kit::Label(cell, "Value", Box::At({0.5f, 0.0f}, {0, 18}, {100, 28}),
-                                       "x0", 20, palette::kText);
+                                       "x0", 20, palette::Text());
     out.rewardCell = cell;
 
     // A connector line between two level buttons.
@@ -140,22 +142,22 @@ void BuildTopBar(MenuSceneObjects& scene) {
         scene.canvas, "TopBar", Box::Span({0, 1}, {1, 1}, {-2, -kTopBarHeight}, {2, 2}));
     auto* top = bar->AddComponent<MyMenuControl>();
     menu_kit::Label(bar, "Title", Box::At({0, 0.5f}, {24, 0}, {300, 40}, {0, 0.5f}), "NEBULA GUARD",
-                    26, palette::kCyan, engine::TextAlign::Left);
+                    26, palette::Cyan(), engine::TextAlign::Left);
     engine::ui::Text* coins = nullptr;
     engine::ui::Text* gems = nullptr;
-    top->CoinBtn = WalletPill(bar, "Coins", 700, "res_coins", palette::kGold, coins);
-    top->GemBtn = WalletPill(bar, "Gems", 930, "res_gems", palette::kCyan, gems);
+    top->CoinBtn = WalletPill(bar, "Coins", 700, "res_coins", palette::Gold(), coins);
+    top->GemBtn = WalletPill(bar, "Gems", 930, "res_gems", palette::Cyan(), gems);
     top->CoinTxt = coins;
     top->GemTxt = gems;
     top->SettingBtn = menu_kit::Button(bar, "Settings", Box::At({1, 0.5f}, {-92, 0}, {136, 44}),
-                                       "Settings", palette::kButton, 20);
+                                       "Settings", menu_kit::Look::Button, 20);
     // The toast template waits, hidden, under the bar its copies go under, so a copy keeps the
     // template's place: just below the bar, in the middle.
     engine::SceneObject* toast =
         menu_kit::Panel(bar, "Toast", Box::At({0.5f, 0.0f}, {0, -12}, {720, 44}, {0.5f, 1.0f}),
-                        palette::kPanelRaised);
+                        menu_kit::Look::Toast);
     auto* panel = toast->AddComponent<TogleMessagePanel>();
-    panel->TxtMes = menu_kit::Label(toast, "Text", Box::Fill(6), "", 21, palette::kText);
+    panel->TxtMes = menu_kit::Label(toast, "Text", Box::Fill(6), "", 21, palette::Text());
     toast->SetActive(false);
     top->TogleMessagePrefab = toast;
     scene.topBar = top;
@@ -171,8 +173,8 @@ void BuildBottomBar(MenuSceneObjects& scene) {
     const float homeX = kTabWidth * (static_cast<float>(MenuTab::Home) + 0.5f);
     // The highlight slides under the selected tab; it is drawn before the tabs.
     nav->HoverItem =
-        menu_kit::Picture(bar, "Hover", Box::At({0, 0.5f}, {homeX, 0}, {kTabWidth - 30, 80}),
-                          {0.3f, 0.85f, 1.0f, 0.16f}, "square")
+        menu_kit::Rounded(bar, "Hover", Box::At({0, 0.5f}, {homeX, 0}, {kTabWidth - 30, 80}),
+                          {0.3f, 0.85f, 1.0f, 0.16f}, 14)
             ->Owner();
     for (int i = 0; i < kMenuTabCount; ++i) {
         const bool home = i == static_cast<int>(MenuTab::Home);
@@ -180,12 +182,12 @@ void BuildBottomBar(MenuSceneObjects& scene) {
             menu_kit::Button(bar, kTabs[i].name,
                              Box::At({0, 0.5f}, {kTabWidth * (static_cast<float>(i) + 0.5f), 0},
                                      {kTabWidth - 8, 86}),
-                             "", {0, 0, 0, 0});
+                             "", menu_kit::Look::Plain);
         auto* item = tab->Owner()->AddComponent<NavBotItem>();
         item->ImageIcon = menu_kit::Picture(tab->Owner(), "Icon", Box::Centre({0, 12}, {56, 56}),
                                             engine::Color(1.0f), kTabs[i].icon);
         item->NameItem = menu_kit::Label(tab->Owner(), "Name", Box::Centre({0, -30}, {200, 24}),
-                                         kTabs[i].name, 19, palette::kText);
+                                         kTabs[i].name, 19, palette::Text());
         // The scene starts on Home: the other tabs in their unselected look.
         if (!home) {
             item->ImageIcon->Owner()->SetLocalScale(glm::vec3(0.6f));
@@ -200,7 +202,7 @@ void BuildBottomBar(MenuSceneObjects& scene) {
     auto newMark = [bar](const char* tab, const char* name) {
         engine::SceneObject* owner = bar->FindChild(tab);
         engine::ui::Text* mark = menu_kit::Label(
-            owner, name, Box::At({0.5f, 1}, {46, -14}, {60, 22}), "NEW", 15, palette::kGold);
+            owner, name, Box::At({0.5f, 1}, {46, -14}, {60, 22}), "NEW", 15, palette::Gold());
         mark->Owner()->SetActive(false);
         return mark->Owner();
     };
@@ -216,18 +218,19 @@ namespace {
 engine::ui::Slider* VolumeSlider(engine::SceneObject* dialog, const char* name, float y,
                                  const char* label) {
     menu_kit::Label(dialog, std::string(name) + "Label", Box::Centre({-150, y}, {160, 36}), label,
-                    22, palette::kText, engine::TextAlign::Left);
+                    22, palette::Text(), engine::TextAlign::Left);
     engine::ui::Image* track = menu_kit::Picture(dialog, name, Box::Centre({70, y}, {260, 22}),
-                                                 {0.12f, 0.16f, 0.3f, 1}, "white", true);
+                                                 engine::Color(1.0f), "", true);
     auto* slider = track->Owner()->AddComponent<engine::ui::Slider>();
     engine::ui::Image* fill =
-        menu_kit::Picture(track->Owner(), "Fill", Box::Fill(), palette::kCyan, "white");
+        menu_kit::Picture(track->Owner(), "Fill", Box::Fill(), palette::Cyan(), "");
     slider->SetFillRect(fill->Rect());
     engine::SceneObject* area = menu_kit::Node(track->Owner(), "HandleArea", Box::Fill());
     engine::ui::Image* handle =
-        menu_kit::Picture(area, "Handle", Box::Centre({0, 0}, {34, 34}), palette::kText, "circle");
+        menu_kit::Picture(area, "Handle", Box::Centre({0, 0}, {34, 34}), palette::Text(), "circle");
     slider->SetHandleRect(handle->Rect());
     handle->Rect()->SetSizeDelta({34, 12});
+    engine::ui::Skin::Shipped()->Apply(*track->Owner(), "track");
     return slider;
 }
 
@@ -235,13 +238,13 @@ engine::SceneObject* NotEnoughPopup(engine::SceneObject* host, const char* name,
                                     const char* text, bool fragments) {
     engine::SceneObject* dialog = menu_kit::Dialog(host, name, {560, 300}, title);
     engine::SceneObject* cover = dialog->Parent();
-    menu_kit::Label(dialog, "Text", Box::Centre({0, 10}, {480, 80}), text, 22, palette::kTextDim);
+    menu_kit::Label(dialog, "Text", Box::Centre({0, 10}, {480, 80}), text, 22, palette::TextDim());
     menu_kit::CloseButton(dialog, cover);
     auto* popup = cover->AddComponent<PopupNotRes>();
     popup->IsFragmentPopup = fragments;
     if (fragments) {
         popup->AddBtn = menu_kit::Button(dialog, "Shop", Box::At({0.5f, 0}, {0, 56}, {220, 60}),
-                                         "Shop", palette::kGreen, 24);
+                                         "Shop", menu_kit::Look::Confirm, 24);
     }
     cover->SetActive(false);
     return cover;
@@ -257,7 +260,7 @@ void BuildPopups(MenuSceneObjects& scene, const Templates& templates) {
         menu_kit::Dialog(host, "PremiumPopup", {760, 400}, "Daily Supply Line");
     engine::SceneObject* cover = dialog->Parent();
     menu_kit::Label(dialog, "Subtitle", Box::At({0.5f, 1}, {0, -82}, {640, 30}),
-                    "Your supplies for every day since the last delivery", 19, palette::kTextDim);
+                    "Your supplies for every day since the last delivery", 19, palette::TextDim());
     engine::SceneObject* cells = menu_kit::Node(dialog, "Items", Box::Centre({0, 10}, {720, 120}));
     auto* row = cells->AddComponent<engine::ui::HorizontalLayoutGroup>();
     row->SetSpacing(14);
@@ -265,8 +268,9 @@ void BuildPopups(MenuSceneObjects& scene, const Templates& templates) {
     auto* premium = cover->AddComponent<PopupCollectPremium>();
     premium->warpItem = cells;
     premium->PrefabItem = templates.rewardCell;
-    premium->CollectBtn = menu_kit::Button(
-        dialog, "Collect", Box::At({0.5f, 0}, {0, 58}, {240, 64}), "Collect", palette::kGreen, 26);
+    premium->CollectBtn =
+        menu_kit::Button(dialog, "Collect", Box::At({0.5f, 0}, {0, 58}, {240, 64}), "Collect",
+                         menu_kit::Look::Confirm, 26);
     menu_kit::CloseButton(dialog, cover);
     cover->SetActive(false);
     scene.home->_PopupCollect = premium;
@@ -280,7 +284,7 @@ void BuildPopups(MenuSceneObjects& scene, const Templates& templates) {
     settings->sliderVolumeSFX = VolumeSlider(settingsDialog, "Effects", -40, "Effects");
     settings->VerTxt =
         menu_kit::Label(settingsDialog, "Version", Box::At({0.5f, 0}, {0, 30}, {400, 24}),
-                        "Nebula Guard", 16, palette::kTextDim);
+                        "Nebula Guard", 16, palette::TextDim());
     menu_kit::CloseButton(settingsDialog, settingsCover);
     settingsCover->SetActive(false);
     scene.topBar->SettingPopup = settingsCover;
@@ -368,7 +372,7 @@ engine::SceneObject* TabPanel(engine::SceneObject* panels, MenuTab tab, const ch
     if (tab != MenuTab::Home) {
         // The screens of this tab come with the hangar, shop, Diva and galaxy; the tab is there.
         menu_kit::Label(panel, "Title", Box::At({0.5f, 1.0f}, {0, -48}, {600, 52}), title, 40,
-                        palette::kText);
+                        palette::Text());
         panel->SetActive(false);
     }
     return panel;
@@ -422,7 +426,7 @@ MenuSceneObjects BuildMenuScene(engine::World& world) {
     engine::ui::Image* loading = menu_kit::Picture(scene.canvas, "LoadingCover", Box::Fill(),
                                                    {0.01f, 0.015f, 0.05f, 0.96f}, "white", true);
     menu_kit::Label(loading->Owner(), "Text", Box::Centre({0, 0}, {600, 60}), "Loading...", 40,
-                    palette::kCyan);
+                    palette::Cyan());
     loading->Owner()->SetActive(false);
     scene.levelSelect->LoadingObj = loading->Owner();
     return scene;

@@ -3,6 +3,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/text.h"
+#include "menu/anim_scale_child.h"
 #include "menu/home_control.h"
 #include "menu/menu_kit.h"
 #include "menu/menu_markers.h"
@@ -20,30 +21,37 @@ void BuildIdleGift(engine::SceneObject* home, HomeControl& control) {
     engine::SceneObject* gift =
         menu_kit::Panel(home, "IdleGift", Box::At({0, 1}, {40, -28}, {330, 210}, {0, 1}));
     menu_kit::Label(gift, "Title", Box::At({0.5f, 1}, {0, -26}, {300, 32}), "Idle Gift", 24,
-                    palette::kText);
+                    palette::Text());
     const glm::vec2 centre{0.5f, 0.5f};
-    menu_kit::Picture(gift, "CoinIcon", Box::At({0, 1}, {48, -84}, {40, 40}, centre),
-                      engine::Color(1.0f), "res_coins");
+    engine::ui::Image* coin =
+        menu_kit::Picture(gift, "CoinIcon", Box::At({0, 1}, {48, -84}, {40, 40}, centre),
+                          engine::Color(1.0f), "res_coins");
     control.GiftText =
         menu_kit::Label(gift, "Coins", Box::At({0, 1}, {78, -84}, {220, 36}, {0, 0.5f}), "x0", 24,
-                        palette::kGold, engine::TextAlign::Left);
-    menu_kit::Picture(gift, "GemIcon", Box::At({0, 1}, {48, -124}, {40, 40}, centre),
-                      engine::Color(1.0f), "res_gems");
+                        palette::Gold(), engine::TextAlign::Left);
+    engine::ui::Image* gem =
+        menu_kit::Picture(gift, "GemIcon", Box::At({0, 1}, {48, -124}, {40, 40}, centre),
+                          engine::Color(1.0f), "res_gems");
+    // The gift's coin and gem pop in one after the other whenever home comes up.
+    auto* popIn = gift->AddComponent<AnimScaleChild>();
+    popIn->ListChild = {coin->Owner(), gem->Owner()};
     control.GiftGemText =
         menu_kit::Label(gift, "Gems", Box::At({0, 1}, {78, -124}, {220, 36}, {0, 0.5f}), "x0", 24,
-                        palette::kCyan, engine::TextAlign::Left);
-    control.CollectDailyBtn = menu_kit::Button(
-        gift, "Collect", Box::At({0.5f, 0}, {0, 34}, {200, 44}), "Collect", palette::kGreen, 22);
+                        palette::Cyan(), engine::TextAlign::Left);
+    control.CollectDailyBtn =
+        menu_kit::Button(gift, "Collect", Box::At({0.5f, 0}, {0, 34}, {200, 44}), "Collect",
+                         menu_kit::Look::Confirm, 22);
 }
 
 // The premium gift's button, with the hint that a delivery waits.
 void BuildPremiumButton(engine::SceneObject* home, HomeControl& control) {
-    engine::ui::Button* button = menu_kit::Button(
-        home, "PremiumGift", Box::At({0, 1}, {40, -256}, {330, 76}, {0, 1}), "", palette::kButton);
+    engine::ui::Button* button =
+        menu_kit::Button(home, "PremiumGift", Box::At({0, 1}, {40, -256}, {330, 76}, {0, 1}), "",
+                         menu_kit::Look::Button);
     menu_kit::Picture(button->Owner(), "Icon", Box::At({0, 0.5f}, {42, 0}, {52, 52}, {0.5f, 0.5f}),
-                      engine::Color(1.0f), "res_startpowerup1");
+                      engine::Color(1.0f), "chest_1");
     menu_kit::Label(button->Owner(), "Text", Box::Span({0, 0}, {1, 1}, {78, 0}, {-10, 0}),
-                    "Daily Supply Line", 22, palette::kText, engine::TextAlign::Left);
+                    "Daily Supply Line", 22, palette::Text(), engine::TextAlign::Left);
     control.premiumSubBtn = button;
     control.HintCollect = menu_kit::Dot(button->Owner(), "Hint");
 }
@@ -61,7 +69,7 @@ void BuildShipView(engine::SceneObject* home, HomeControl& control) {
     control.mainDroneImage = menu_kit::Picture(stage, "Drone", Box::Centre({150, -90}, {100, 100}),
                                                engine::Color(1.0f), "white");
     menu_kit::Label(stage, "Hint", Box::At({0.5f, 0}, {0, -10}, {300, 26}),
-                    "Tap the ship for the hangar", 17, palette::kTextDim);
+                    "Tap the ship for the hangar", 17, palette::TextDim());
 }
 
 // The six-slot tower line-up.
@@ -69,7 +77,7 @@ void BuildLineUp(engine::SceneObject* home, HomeControl& control, const Template
     engine::SceneObject* panel =
         menu_kit::Panel(home, "LineUp", Box::At({0.5f, 0}, {0, 24}, {760, 168}, {0.5f, 0}));
     menu_kit::Label(panel, "Title", Box::At({0.5f, 1}, {0, -20}, {300, 28}), "Tower Line-up", 21,
-                    palette::kTextDim);
+                    palette::TextDim());
     engine::SceneObject* slots =
         menu_kit::Node(panel, "Slots", Box::Span({0, 0}, {1, 1}, {16, 12}, {-16, -38}));
     auto* row = slots->AddComponent<engine::ui::HorizontalLayoutGroup>();
@@ -83,18 +91,18 @@ void BuildLineUp(engine::SceneObject* home, HomeControl& control, const Template
 void BuildPlayButtons(engine::SceneObject* home, HomeControl& control) {
     engine::ui::Button* play =
         menu_kit::Button(home, "Play", Box::At({1, 0.5f}, {-200, 130}, {320, 128}, {0.5f, 0.5f}),
-                         "", palette::kGreen);
+                         "", menu_kit::Look::Confirm);
     menu_kit::Label(play->Owner(), "Text", Box::Centre({0, 14}, {300, 56}), "PLAY", 48,
-                    palette::kText);
+                    palette::Text());
     menu_kit::Label(play->Owner(), "Subtitle", Box::Centre({0, -34}, {300, 26}), "Campaign", 20,
                     {0.9f, 1.0f, 0.92f, 1.0f});
     control.PlayBtn = play;
     control.QuestBtn = menu_kit::Button(home, "DailyQuests",
                                         Box::At({1, 0.5f}, {-200, 20}, {320, 64}, {0.5f, 0.5f}),
-                                        "Daily Quests", palette::kButton, 24);
+                                        "Daily Quests", menu_kit::Look::Button, 24);
     control.GalaxyBtn =
         menu_kit::Button(home, "Galaxy", Box::At({1, 0.5f}, {-200, -60}, {320, 64}, {0.5f, 0.5f}),
-                         "Galaxy Runs", palette::kButton, 24);
+                         "Galaxy Runs", menu_kit::Look::Button, 24);
 }
 
 }  // namespace

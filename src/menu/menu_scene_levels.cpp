@@ -46,9 +46,9 @@ std::array<PageLayout, kLayouts> PageLayouts() {
         layouts[2][i] = {-472.0f + 105.0f * f, -135.0f + 30.0f * f};
         // A zigzag.
         layouts[3][i] = {-470.0f + 104.4f * f, i % 2 == 0 ? 105.0f : -105.0f};
-        // A loop.
-        const float angle = (215.0f - 36.0f * f) * 3.14159265f / 180.0f;
-        layouts[4][i] = {440.0f * std::cos(angle), 135.0f * std::sin(angle)};
+        // A valley.
+        const float x = -470.0f + 104.4f * f;
+        layouts[4][i] = {x, 0.001268f * x * x - 140.0f};
     }
     return layouts;
 }
@@ -56,8 +56,8 @@ std::array<PageLayout, kLayouts> PageLayouts() {
 engine::SceneObject* Badge(engine::SceneObject* parent, const char* name, const char* text,
                            const engine::Color& color) {
     engine::ui::Image* badge =
-        menu_kit::Picture(parent, name, Box::Centre({0, 58}, {88, 22}), color, "square");
-    menu_kit::Label(badge->Owner(), "Text", Box::Fill(), text, 14, palette::kText);
+        menu_kit::Rounded(parent, name, Box::Centre({0, 58}, {88, 22}), color, 6);
+    menu_kit::Label(badge->Owner(), "Text", Box::Fill(), text, 14, palette::Text());
     badge->Owner()->SetActive(false);
     return badge->Owner();
 }
@@ -77,7 +77,7 @@ MyLevelItem* LevelButton(engine::SceneObject* page, int index, glm::vec2 at) {
         menu_kit::Picture(root, "Face", Box::Centre({0, 0}, {84, 84}), kLevelFace, "circle", true);
     root->AddComponent<engine::ui::Button>()->SetTargetGraphic(item->ActiveImage.Get());
     item->LevelText =
-        menu_kit::Label(root, "Number", Box::Centre({0, 0}, {80, 44}), "1", 32, palette::kText);
+        menu_kit::Label(root, "Number", Box::Centre({0, 0}, {80, 44}), "1", 32, palette::Text());
     item->LockIcon = menu_kit::Picture(root, "Lock", Box::Centre({0, 0}, {44, 44}),
                                        engine::Color(1.0f), "icon_lock")
                          ->Owner();
@@ -87,7 +87,7 @@ MyLevelItem* LevelButton(engine::SceneObject* page, int index, glm::vec2 at) {
                           {0.2f, 0.25f, 0.4f, 0.9f}, "icon_star");
         engine::ui::Image* star =
             menu_kit::Picture(root, "Star" + std::to_string(s + 1), Box::Centre(place, {24, 24}),
-                              palette::kGold, "icon_star");
+                              palette::Gold(), "icon_star");
         star->Owner()->SetActive(false);
         item->ListStar.push_back(star->Owner());
     }
@@ -126,20 +126,20 @@ LevelModeItem* ModeMark(engine::SceneObject* parent, int index, const char* capt
     auto* mark = root->AddComponent<LevelModeItem>();
     mark->BgFxImage = menu_kit::Picture(root, "Glow", Box::Centre({0, 0}, {190, 110}),
                                         {1.0f, 0.8f, 0.3f, 0.55f}, "glow");
-    mark->FrameImage = menu_kit::Picture(root, "Frame", Box::Fill(), engine::Color(1.0f), "square");
-    mark->MainBg = menu_kit::Picture(root, "Back", Box::Fill(3), engine::Color(1.0f), "square");
+    mark->FrameImage = menu_kit::Rounded(root, "Frame", Box::Fill(), engine::Color(1.0f), 10);
+    mark->MainBg = menu_kit::Rounded(root, "Back", Box::Fill(3), engine::Color(1.0f), 8);
     mark->IconImage =
         menu_kit::Picture(root, "Icon", Box::At({0, 0.5f}, {28, 0}, {30, 30}, kCentre),
                           engine::Color(1.0f), "icon_star");
     menu_kit::Label(root, "Caption", Box::Span({0, 0}, {1, 1}, {46, 0}, {-4, 0}), caption, 19,
-                    palette::kText, engine::TextAlign::Left);
+                    palette::Text(), engine::TextAlign::Left);
     mark->CheckDoneObj = menu_kit::Label(root, "Done", Box::At({1, 1}, {-6, -2}, {34, 34}, kCentre),
-                                         "\u2713", 30, palette::kGreen)
+                                         "\u2713", 30, palette::Green())
                              ->Owner();
     mark->CheckDoneObj->SetActive(false);
     mark->UseColor = {engine::Color(1.0f),
                       {0.08f, 0.11f, 0.22f, 1.0f},
-                      palette::kGold,
+                      palette::Gold(),
                       {0.4f, 0.46f, 0.6f, 1.0f}};
     return mark;
 }
@@ -148,12 +148,12 @@ itemLevelReward* RewardCell(engine::SceneObject* parent, int index, const char* 
                             const engine::Color& tint) {
     const glm::vec2 at{-171.0f + 114.0f * static_cast<float>(index), 0.0f};
     engine::SceneObject* cell = menu_kit::Panel(parent, "Reward" + std::to_string(index + 1),
-                                                Box::Centre(at, {104, 104}), palette::kPanelRaised);
+                                                Box::Centre(at, {104, 104}), menu_kit::Look::Solid);
     auto* reward = cell->AddComponent<itemLevelReward>();
     reward->ItemImage = menu_kit::Picture(
         cell, "Icon", Box::At({0.5f, 1}, {0, -36}, {56, 56}, kCentre), tint, icon);
     reward->ValueTxt = menu_kit::Label(
-        cell, "Value", Box::At({0.5f, 0}, {0, 18}, {100, 28}, kCentre), "x0", 20, palette::kText);
+        cell, "Value", Box::At({0.5f, 0}, {0, 18}, {100, 28}, kCentre), "x0", 20, palette::Text());
     return reward;
 }
 
@@ -162,7 +162,7 @@ engine::ui::Button* BoosterToggle(engine::SceneObject* parent, int index,
     const glm::vec2 at{-171.0f + 114.0f * static_cast<float>(index), 0.0f};
     engine::ui::Button* button =
         menu_kit::Button(parent, "Booster" + std::to_string(index + 1), Box::Centre(at, {104, 104}),
-                         "", palette::kPanelRaised);
+                         "", menu_kit::Look::Tile);
     auto* booster = button->Owner()->AddComponent<ItemBoosterLevel>();
     booster->Parrent = &select;
     booster->BoosterID = index;
@@ -171,15 +171,15 @@ engine::ui::Button* BoosterToggle(engine::SceneObject* parent, int index,
                       engine::Color(1.0f), "res_startpowerup" + std::to_string(index + 1));
     booster->TxtValue =
         menu_kit::Label(button->Owner(), "Count", Box::At({0.5f, 0}, {0, 18}, {100, 28}, kCentre),
-                        "x0", 20, palette::kText);
+                        "x0", 20, palette::Text());
     booster->CheckUse =
         menu_kit::Label(button->Owner(), "Chosen", Box::At({1, 1}, {-16, -16}, {32, 32}, kCentre),
-                        "\u2713", 30, palette::kGreen)
+                        "\u2713", 30, palette::Green())
             ->Owner();
     booster->CheckUse->SetActive(false);
-    engine::ui::Image* plus = menu_kit::Picture(button->Owner(), "Plus", Box::Fill(2),
-                                                {0.02f, 0.03f, 0.08f, 0.7f}, "square");
-    menu_kit::Label(plus->Owner(), "Text", Box::Fill(), "+", 54, palette::kGreen);
+    engine::ui::Image* plus =
+        menu_kit::Rounded(button->Owner(), "Plus", Box::Fill(2), {0.02f, 0.03f, 0.08f, 0.7f}, 8);
+    menu_kit::Label(plus->Owner(), "Text", Box::Fill(), "+", 54, palette::Green());
     plus->Owner()->SetActive(false);
     booster->PlusObj = plus->Owner();
     return button;
@@ -192,29 +192,29 @@ SelectLevelModePopup* BuildLevelPopup(engine::SceneObject* select, LevelSelectMa
     auto* popup = cover->AddComponent<SelectLevelModePopup>();
     popup->LevelTitle =
         menu_kit::Label(dialog, "Title", Box::At({0.5f, 1}, {0, -36}, {600, 48}, kCentre),
-                        "Level 1", 36, palette::kText);
+                        "Level 1", 36, palette::Text());
     popup->CloseButton =
         menu_kit::Button(dialog, "Close", Box::At({1, 1}, {-40, -34}, {56, 44}, kCentre), "X",
-                         {0.42f, 0.18f, 0.24f, 1.0f}, 24);
+                         menu_kit::Look::Danger, 24);
 
     // Left: the mode of the next attempt and what it pays.
     engine::SceneObject* left =
         menu_kit::Node(dialog, "Mode", Box::Span({0, 0}, {0.5f, 1}, {20, 20}, {-10, -80}));
     menu_kit::Label(left, "Heading", Box::At({0.5f, 1}, {0, -14}, {460, 28}, kCentre),
-                    "Next attempt", 21, palette::kTextDim);
+                    "Next attempt", 21, palette::TextDim());
     engine::SceneObject* modes =
         menu_kit::Node(left, "Marks", Box::At({0.5f, 1}, {0, -70}, {460, 70}, kCentre));
     const char* captions[3] = {"1st win", "2nd win", "3rd win"};
     for (int i = 0; i < 3; ++i) popup->ListModeObj.push_back(ModeMark(modes, i, captions[i]));
     popup->TxtModeDetail = menu_kit::Label(
-        left, "Detail", Box::At({0.5f, 1}, {0, -160}, {460, 70}, kCentre), "", 20, palette::kText);
+        left, "Detail", Box::At({0.5f, 1}, {0, -160}, {460, 70}, kCentre), "", 20, palette::Text());
     menu_kit::Label(left, "RewardsHeading", Box::At({0.5f, 0}, {0, 150}, {460, 28}, kCentre),
-                    "Rewards", 21, palette::kTextDim);
+                    "Rewards", 21, palette::TextDim());
     engine::SceneObject* rewards =
         menu_kit::Node(left, "Rewards", Box::At({0.5f, 0}, {0, 70}, {460, 104}, kCentre));
     popup->ListReward.push_back(RewardCell(rewards, 0, "res_coins", engine::Color(1.0f)));
     popup->ListReward.push_back(RewardCell(rewards, 1, "res_gems", engine::Color(1.0f)));
-    popup->ListReward.push_back(RewardCell(rewards, 2, "icon_star", palette::kGold));
+    popup->ListReward.push_back(RewardCell(rewards, 2, "icon_star", palette::Gold()));
     popup->ListReward.push_back(
         RewardCell(rewards, 3, "res_profragmenttower", engine::Color(1.0f)));
 
@@ -222,26 +222,26 @@ SelectLevelModePopup* BuildLevelPopup(engine::SceneObject* select, LevelSelectMa
     engine::SceneObject* right =
         menu_kit::Node(dialog, "Start", Box::Span({0.5f, 0}, {1, 1}, {10, 20}, {-20, -80}));
     menu_kit::Label(right, "Heading", Box::At({0.5f, 1}, {0, -14}, {460, 28}, kCentre),
-                    "Start boosters", 21, palette::kTextDim);
+                    "Start boosters", 21, palette::TextDim());
     engine::SceneObject* boosters =
         menu_kit::Node(right, "Boosters", Box::At({0.5f, 1}, {0, -92}, {460, 104}, kCentre));
     for (int i = 0; i < LevelSelectManager::kBoosterCount; ++i) {
         popup->ListBoosterBtn.push_back(BoosterToggle(boosters, i, manager));
     }
     engine::SceneObject* hint = menu_kit::Panel(
-        right, "Hint", Box::At({0.5f, 1}, {0, -196}, {460, 64}, kCentre), palette::kPanelRaised);
+        right, "Hint", Box::At({0.5f, 1}, {0, -196}, {460, 64}, kCentre), menu_kit::Look::Solid);
     auto* hintBooster = hint->AddComponent<HintBuyBooster>();
     hintBooster->ImageBooster =
         menu_kit::Picture(hint, "Icon", Box::At({0, 0.5f}, {36, 0}, {44, 44}, kCentre),
                           engine::Color(1.0f), "res_startpowerup1");
     hintBooster->DetailTxt =
         menu_kit::Label(hint, "Detail", Box::Span({0, 0}, {1, 1}, {68, 0}, {-10, 0}), "", 20,
-                        palette::kText, engine::TextAlign::Left);
+                        palette::Text(), engine::TextAlign::Left);
     hint->SetActive(false);
     popup->_HintBuyBooster = hintBooster;
     popup->Playbutton =
         menu_kit::Button(right, "Play", Box::At({0.5f, 0}, {0, 56}, {300, 84}, kCentre), "PLAY",
-                         palette::kGreen, 40);
+                         menu_kit::Look::Confirm, 40);
     cover->SetActive(false);
     return popup;
 }
@@ -252,11 +252,12 @@ PopupBuyBooster* BuildBuyBooster(engine::SceneObject* select) {
     auto* popup = cover->AddComponent<PopupBuyBooster>();
     popup->BoosterImage = menu_kit::Picture(dialog, "Icon", Box::Centre({0, 56}, {80, 80}),
                                             engine::Color(1.0f), "res_startpowerup1");
-    popup->DetailTxt =
-        menu_kit::Label(dialog, "Detail", Box::Centre({0, -16}, {480, 40}), "", 21, palette::kText);
-    engine::ui::Button* buy = menu_kit::Button(
-        dialog, "Buy", Box::At({0.5f, 0}, {0, 56}, {300, 64}, kCentre), "", palette::kGreen);
-    menu_kit::Label(buy->Owner(), "Text", Box::Fill(4), "Buy 5 for 250", 24, palette::kText);
+    popup->DetailTxt = menu_kit::Label(dialog, "Detail", Box::Centre({0, -16}, {480, 40}), "", 21,
+                                       palette::Text());
+    engine::ui::Button* buy =
+        menu_kit::Button(dialog, "Buy", Box::At({0.5f, 0}, {0, 56}, {300, 64}, kCentre), "",
+                         menu_kit::Look::Confirm);
+    menu_kit::Label(buy->Owner(), "Text", Box::Fill(4), "Buy 5 for 250", 24, palette::Text());
     popup->BuyBtn = buy;
     menu_kit::CloseButton(dialog, cover);
     cover->SetActive(false);
@@ -268,10 +269,10 @@ engine::SceneObject* BuildRatePopup(engine::SceneObject* select, LevelSelectMana
         menu_kit::Dialog(select, "RatePopup", {560, 300}, "Enjoying the game?");
     engine::SceneObject* cover = dialog->Parent();
     menu_kit::Label(dialog, "Text", Box::Centre({0, 10}, {480, 60}),
-                    "A rating in the store helps a lot.", 22, palette::kTextDim);
+                    "A rating in the store helps a lot.", 22, palette::TextDim());
     manager.RateBtn =
         menu_kit::Button(dialog, "Rate", Box::At({0.5f, 0}, {0, 56}, {240, 60}, kCentre), "Rate",
-                         palette::kGreen, 24);
+                         menu_kit::Look::Confirm, 24);
     menu_kit::CloseButton(dialog, cover);
     cover->SetActive(false);
     return cover;
@@ -282,14 +283,16 @@ engine::SceneObject* BuildRatePopup(engine::SceneObject* select, LevelSelectMana
 void BuildLevelSelect(MenuSceneObjects& scene, const Templates& templates) {
     engine::SceneObject* home = scene.tabPanels[static_cast<size_t>(MenuTab::Home)];
     engine::SceneObject* select =
-        menu_kit::Panel(home, "LevelSelect", Box::Fill(), palette::kPanel);
+        menu_kit::Panel(home, "LevelSelect", Box::Fill(), menu_kit::Look::Solid);
+    // Opaque, so the home panel under it does not show through.
+    select->GetComponent<engine::ui::Image>()->SetColor({0.035f, 0.05f, 0.1f, 1.0f});
     auto* manager = select->AddComponent<LevelSelectManager>();
     manager->HomeBtn =
         menu_kit::Button(select, "Home", Box::At({0, 1}, {96, -42}, {160, 52}, kCentre), "< Home",
-                         palette::kButton, 22);
+                         menu_kit::Look::Button, 22);
     manager->TextTitle =
         menu_kit::Label(select, "Title", Box::At({0.5f, 1}, {0, -42}, {600, 52}, kCentre),
-                        "Chapter 1", 36, palette::kText);
+                        "Chapter 1", 36, palette::Text());
     // The chest is its own picture; its star count stands beside it and goes with it.
     engine::ui::Image* chest =
         menu_kit::Picture(select, "Chest", Box::At({1, 1}, {-170, -42}, {64, 64}, kCentre),
@@ -297,20 +300,20 @@ void BuildLevelSelect(MenuSceneObjects& scene, const Templates& templates) {
     manager->RewardChest = chest->Owner()->AddComponent<engine::ui::Button>();
     manager->ChestStarTxt =
         menu_kit::Label(chest->Owner(), "Stars", Box::At({1, 0.5f}, {54, 0}, {92, 36}, kCentre),
-                        "0/10", 24, palette::kGold, engine::TextAlign::Left);
+                        "0/10", 24, palette::Gold(), engine::TextAlign::Left);
     manager->ChestSprite = {"chest_0", "chest_1", "chest_2"};
     manager->RateIcon =
         menu_kit::Button(select, "RateIcon", Box::At({1, 1}, {-300, -42}, {90, 44}, kCentre),
-                         "Rate", palette::kViolet, 20)
+                         "Rate", menu_kit::Look::Perk, 20)
             ->Owner();
     manager->RateIcon->SetActive(false);
 
     manager->BackBtn =
         menu_kit::Button(select, "Back", Box::At({0, 0.5f}, {54, -20}, {76, 140}, kCentre), "<",
-                         palette::kButton, 44);
+                         menu_kit::Look::Button, 44);
     manager->NextBtn =
         menu_kit::Button(select, "Next", Box::At({1, 0.5f}, {-54, -20}, {76, 140}, kCentre), ">",
-                         palette::kButton, 44);
+                         menu_kit::Look::Button, 44);
     // The page area takes drags for paging; its image only catches the pointer.
     engine::ui::Image* area = menu_kit::Picture(select, "Pages", Box::Centre({0, -20}, kPageSize),
                                                 {0, 0, 0, 0}, "white", true);

@@ -214,3 +214,32 @@ TEST_F(GameAppTest, ASecondCopyOnAFolderInUseLeavesTheSaveAlone) {
 
 }  // namespace
 }  // namespace app
+
+#include "engine/services/save_store.h"
+#include "support/scoped_zone.h"
+
+namespace app {
+namespace {
+
+// A zone further than 14 hours from UTC cannot be written into a save; the game starts anyway,
+// says so once, and its saved dates carry the nearest offset a save can hold.
+TEST_F(GameAppTest, AZoneBeyondFourteenHoursStillStarts) {
+    const test_support::ScopedZone zone("XYZ+15");
+    ASSERT_EQ(Run(62), kExitDone);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "ran 62 frames, ending in scene MenuScene"));
+    int clampWarnings = 0;
+    for (const std::string& warning : log.Texts(engine::LogLevel::Warning)) {
+        clampWarnings += warning.find("beyond the 14 hours") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(clampWarnings, 1);
+    const auto store = engine::SaveStore::Open(dataDir / "save.db");
+    const std::string profile = store->ReadString("UserData").value_or("");
+    const size_t at = profile.find("\"FirstPlayTime\":\"");
+    ASSERT_NE(at, std::string::npos) << profile.substr(0, 200);
+    const size_t end = profile.find('"', at + 17);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(profile.substr(end - 6, 6), "-14:00") << profile.substr(at, 60);
+}
+
+}  // namespace
+}  // namespace app

@@ -42,13 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--headless", "--road"}, "--road needs a road name"},
         BadLine{{"--headless", "--road", "road_01", "--script"}, "--script needs a file name"},
         BadLine{{"--headless", "--road", "road_01"}, "--road and --script go together"},
+        BadLine{{"--headless", "--input", "in.json", "--road", "road_01", "--scene", "Boot"},
+                "--scene does not go with --road (the battle scene is used)"},
+        BadLine{{"--headless", "--input", "in.json", "--screenshot", "s.png"},
+                "--screenshot with --input needs --frames (the frame to draw)"},
         BadLine{{"--headless", "--script", "fight.json"}, "--road and --script go together"},
         BadLine{{"--road", "road_01", "--script", "fight.json"},
                 "--road and --script need --headless"},
         BadLine{{"--headless", "--road", "road_01", "--script", "f.json", "--scene", "Boot"},
                 "--scene does not go with --script (the battle scene is used)"},
         BadLine{{"--headless", "--input"}, "--input needs a file name"},
-        BadLine{{"--input", "clicks.json"}, "--input needs --headless"}));
+        BadLine{{"--input", "clicks.json"},
+                "--input needs --headless (a window takes its input from the player)"}));
 
 TEST(OptionsTest, ReadsAScriptedBattle) {
     ParseResult result =
@@ -58,14 +63,27 @@ TEST(OptionsTest, ReadsAScriptedBattle) {
     EXPECT_EQ(result.options.script, "fight.json");
 }
 
+TEST(OptionsTest, ReadsAnInputRun) {
+    ParseResult result = ParseOptions({"--headless", "--input", "in.json", "--road", "road_02",
+                                       "--frames", "900", "--screenshot", "shot.png"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.input, "in.json");
+    EXPECT_EQ(result.options.road, "road_02");
+    EXPECT_TRUE(
+        ParseOptions({"--headless", "--input", "in.json", "--scene", "MenuScene"}).error.empty());
+    EXPECT_NE(UsageText().find("--input FILE"), std::string::npos);
+}
+
 // Any moment of a scripted battle can be pictured: the frame count and the screenshot go with
-// the script.
+// the script, and an input script with either.
 TEST(OptionsTest, ScreenshotOfAScriptedMoment) {
-    ParseResult result = ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json",
-                                       "--frames", "900", "--screenshot", "mid.png"});
+    ParseResult result =
+        ParseOptions({"--headless", "--road", "road_01", "--script", "fight.json", "--frames",
+                      "900", "--screenshot", "mid.png", "--input", "clicks.json"});
     ASSERT_EQ(result.error, "");
     EXPECT_EQ(result.options.frames, 900);
     EXPECT_EQ(result.options.screenshot, "mid.png");
+    EXPECT_EQ(result.options.input, "clicks.json");
 }
 
 }  // namespace

@@ -173,4 +173,78 @@ TEST_F(SearchReferenceTest, NearestNodesMatchTheFullScan) {
     }
 }
 
+// Re-routing: every creep told to take a new route gets the route a search of its own from
+// the node it stands on finds, although creeps on the same node now share one search.
+TEST_F(SearchReferenceTest, ReroutedCreepsGetTheRouteOfTheirOwnSearch) {
+    AStar* switches = Switches(false);
+    for (int round = 0; round < 12; ++round) {
+        switches->diagonalNeighbour = Chance(4);
+        switches->pSmoothing = static_cast<AStar::_Smoothing>(Pick(3));
+        const int side = 12 + Pick(20);
+        const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
+        for (int i = 0; i < side * side / 10; ++i) {
+            const int c = 1 + Pick(side - 2);
+            const int r = 2 + Pick(side - 4);
+            Obstacle(origin + glm::vec3(static_cast<float>(c) - (side - 1) * 0.5f, 0.2f,
+                                        static_cast<float>(r) - (side - 1) * 0.5f));
+        }
+        BuildPlatform* platform = Platform(side, side, origin);
+        engine::SceneObject* pathObject = World().CreateObject("Path");
+        pathObject->SetActive(false);
+        Path* path = pathObject->AddComponent<Path>();
+        const float reach = static_cast<float>(side);
+        for (const glm::vec3& at : {origin + glm::vec3(Pick(3) - 1.0f, 0, -reach),
+                                    origin + glm::vec3(Pick(5) - 2.0f, 0, reach)}) {
+            engine::SceneObject* wp = World().CreateObject("wp");
+            wp->SetPosition(at);
+            path->waypointTList.emplace_back(wp);
+        }
+        path->waypointTList.insert(path->waypointTList.begin() + 1, platform->Owner());
+        pathObject->SetActive(true);
+        Path::Init();
+        const std::vector<glm::vec3> route = *path->GetWpSec(1).wpList;
+        if (route.size() < 6) continue;
+
+        // Creeps along the route and beside it, several to a node.
+        std::vector<UnitCreep*> creeps;
+        for (int i = 0; i < 60; ++i) {
+            const size_t at = 1 + static_cast<size_t>(Pick(static_cast<int>(route.size()) - 1));
+            engine::SceneObject* object = World().CreateObject("Creep");
+            object->SetLayer(Vornex::GetLayerCreep());
+            const glm::vec3 aside(Pick(3) - 1.0f, 0.0f, Pick(3) - 1.0f);
+            object->SetPosition(glm::mix(route[at - 1], route[at], 0.3f) + aside * 0.4f);
+            UnitCreep* creep = object->AddComponent<UnitCreep>();
+            creep->Init(0, path, 1, static_cast<int>(at), false, false, -1.0f, nullptr, nullptr);
+            creep->lastTargetPos = route[at - 1] + aside;
+            creep->targetPos = route[at] + aside;
+            creeps.push_back(creep);
+        }
+        // A tower on the route, away from its ends; what every creep's own search finds then.
+        const int node =
+            platform
+                ->GetNearestNode(
+                    route[2 + static_cast<size_t>(Pick(static_cast<int>(route.size()) - 4))], 0)
+                ->ID;
+        UnitTower* tower = Tower(platform->GetNode(node)->pos);
+        ASSERT_TRUE(platform->BuildTower(node, tower, false));
+        const int exit = path->GetWpSec(1).exitNodeID;
+        std::vector<std::vector<glm::vec3>> expected;
+        for (const UnitCreep* creep : creeps) {
+            NodeTD* ahead = AStar::GetNearestNode(creep->targetPos, platform->nodeGraph, 1);
+            NodeTD* behind = AStar::GetNearestNode(creep->lastTargetPos, platform->nodeGraph, 1);
+            const glm::vec3 at = creep->Owner()->Position();
+            NodeTD* from =
+                glm::distance(at, ahead->pos) <= glm::distance(at, behind->pos) ? ahead : behind;
+            expected.push_back(
+                ReferenceSearch(from, platform->GetNode(exit), platform->nodeGraph, nullptr, true));
+        }
+        path->UpdatePlatformPath(platform, tower);
+        if (!path->GetWpSec(1).LeadsOn()) continue;  // cut: the creeps turn back instead
+        for (size_t i = 0; i < creeps.size(); ++i) {
+            if (expected[i].empty()) continue;  // no way on from there: the route stays
+            ASSERT_EQ(creeps[i]->subPath, expected[i]) << "creep " << i << " round " << round;
+        }
+    }
+}
+
 }  // namespace

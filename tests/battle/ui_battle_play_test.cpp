@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include "battle/core/ability.h"
 #include "battle/core/ability_manager.h"
 #include "battle/field/select_control.h"
@@ -492,6 +495,88 @@ TEST_F(BattlePlayTest, HoveringSellShowsTheRefundWithoutADescription) {
     EXPECT_EQ(UITooltip::instance->labelName->GetText(), "Sell Blaster Turret");
     EXPECT_FALSE(UITooltip::instance->labelDesp->Owner()->ActiveSelf());
     EXPECT_EQ(UITooltip::instance->rscItemList[0].label->GetText(), "30");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the ring layout --------------------------------------------------------------------------
+
+// Angles counted counter-clockwise from straight below the node's raised point.
+glm::vec3 OnRing(float radius, float degrees) {
+    const float a = glm::radians(degrees);
+    return {radius * std::sin(a), -radius * std::cos(a), 0.0f};
+}
+
+TEST_F(BattlePlayTest, TheRingLeavesItsGapBelowTheNode) {
+    StartBattle(0, [](UIControl& c) { c.usePieMenuForBuild = true; });
+    UIBuildButton& menu = Menu();
+    const glm::vec3 P(600.0f, 400.0f, 0.0f);
+    const auto near = [](const glm::vec3& a, const glm::vec3& b) {
+        return glm::length(a - b) < 0.01f;
+    };
+    std::vector<glm::vec3> got = menu.PiePositions(P, 1, 1.0f);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(near(got[0], P + glm::vec3(0, 240, 0)));
+    got = menu.PiePositions(P, 2, 1.0f);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(near(got[0], P + glm::vec3(240, 10, 0)));
+    EXPECT_TRUE(near(got[1], P + glm::vec3(-240, 10, 0)));
+    // Three buttons are larger: radius 0.35 x 3 x 120.
+    got = menu.PiePositions(P, 3, 1.0f);
+    ASSERT_EQ(got.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_TRUE(near(got[k], P + OnRing(126.0f, 60.0f + 120.0f * k))) << k;
+    }
+    got = menu.PiePositions(P, 4, 1.0f);
+    ASSERT_EQ(got.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(near(got[k], P + OnRing(112.0f, 60.0f + 80.0f * k))) << k;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildBarTest, TheDragLabelSaysWhereATowerCannotGo) {
+    engine::SceneObject* label = World().FindObject("DnDOverlay")->FindChild("Label");
+    ASSERT_NE(label, nullptr);
+    PickAndCarry(1, 4);  // a node no tower may stand on
+    EXPECT_TRUE(label->ActiveSelf());
+    EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), "Invalid Pos");
+    PickAndCarry(1, kNode);
+    EXPECT_EQ(label->GetComponent<engine::ui::Text>()->GetText(), "");
+    Click(NodePixel(kCrossing, kNode));
+    Seconds(0.3f);
+    EXPECT_FALSE(label->ActiveSelf()) << "no drag, no label";
+}
+
+// Point-and-build needs grid nodes; with free placement the controller takes the bar instead.
+TEST_F(BattlePlayTest, FreePlacementTurnsPointAndBuildIntoTheBar) {
+    engine::LogCapture log;
+    StartBattle(0, [](UIControl&) { TowerManager::instance->freeFormMode = true; });
+    EXPECT_TRUE(UIControl::UseDragNDropMode());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "PointNBuild mode is not supported when using FreeFormMode in "
+                             "TowerManager, changed to DragNDrop instead"));
+}
+
+TEST_F(BattlePlayTest, ATurretWithALimitedFieldOfViewGetsADirectionSlider) {
+    StartBattle();
+    UnitTower* tower = BuildByPointer(kCrossing, kNode, 1);
+    Seconds(2.0f);
+    ClickNode(kCrossing, kNode);
+    EXPECT_FALSE(Panel().targetDirObj->ActiveSelf()) << "a full circle needs no direction";
+    tower->targetingFov = 90.0f;
+    tower->targetingDir = 30.0f;
+    ClickNode(kCrossing, kNode);
+    ASSERT_TRUE(Panel().targetDirObj->ActiveSelf());
+    EXPECT_FLOAT_EQ(Panel().sliderTargetDir->Value(), 30.0f);
+    Panel().sliderTargetDir->SetValue(135.0f);
+    EXPECT_FLOAT_EQ(tower->targetingDir, 135.0f);
+    EXPECT_EQ(Panel().lbTargetDir->GetText(), "135");
 }
 
 }  // namespace

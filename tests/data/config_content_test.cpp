@@ -36,7 +36,7 @@ TEST_F(ShippedConfigTest, EveryTableIsThereAndReadsCleanly) {
             ASSERT_EQ(level.ListCampaignReward.size(), 3u);
     }
     EXPECT_GE(tables.AllTowerLv1.size(), 4u);
-    EXPECT_EQ(tables.DataTowers.size(), tables.AllTowerLv1.size());
+    EXPECT_GE(tables.DataTowers.size(), tables.AllTowerLv1.size());
     EXPECT_GE(tables.AllSpaceship.size(), 4u) << "friends' ships are drawn from 0..3";
     EXPECT_EQ(tables.DataSpaceships.size(), tables.AllSpaceship.size());
     EXPECT_FALSE(tables.AllDrone.empty());
@@ -178,6 +178,17 @@ TEST_F(ShippedConfigTest, TowersAgreeWithTheBattlesTowerTable) {
         EXPECT_EQ(tower.unitName, templates[name].value("unitName", ""));
         EXPECT_FALSE(tower.AllAbilityType.empty());
         EXPECT_EQ(tables.DataTowers[i].TowerID, static_cast<int>(i));
+        EXPECT_EQ(tables.DataTowers[i].TowerLevel, 1);
+        // Every further level of the template has its record.
+        const size_t levels = templates[name].value("statsList", nlohmann::json::array()).size();
+        for (size_t level = 2; level <= levels; ++level) {
+            const bool found = std::any_of(tables.DataTowers.begin(), tables.DataTowers.end(),
+                                           [&](const auto& record) {
+                                               return record.TowerID == static_cast<int>(i) &&
+                                                      record.TowerLevel == static_cast<int>(level);
+                                           });
+            EXPECT_TRUE(found) << "level " << level;
+        }
     }
     EXPECT_TRUE(tables.AllTowerLv1[4].isSupport) << "tower 4 is the power-buff tower";
 }
@@ -297,7 +308,15 @@ TEST_F(BrokenConfigTest, TowerTablesMustHoldTheStartingTowersAndTheirStats) {
         R"({"AllTowerLv1": [{"TowerID": 0}, {"TowerID": 1}, {"TowerID": 2}, {"TowerID": 3}], "DataTowers": [{}]})");
     EXPECT_EQ(LoadError(),
               "config/Towers.json: field 'DataTowers': has 1 entries, AllTowerLv1 has 4; entry i "
-              "describes unit i of both");
+              "describes tower i");
+    // Further levels follow the level-1 records, never in their place.
+    Write("config/Towers",
+          R"({"AllTowerLv1": [{"TowerID": 0}, {"TowerID": 1}, {"TowerID": 2}, {"TowerID": 3}],
+              "DataTowers": [{"TowerID": 0, "TowerLevel": 1}, {"TowerID": 0, "TowerLevel": 2},
+                             {"TowerID": 2, "TowerLevel": 1}, {"TowerID": 3, "TowerLevel": 1}]})");
+    EXPECT_EQ(LoadError(),
+              "config/Towers.json: field 'DataTowers[1]': entry 1 must be the level-1 record of "
+              "tower 1");
 }
 
 }  // namespace

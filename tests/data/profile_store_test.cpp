@@ -211,7 +211,7 @@ TEST_F(ProfileStoreTest, AProfileMarkedAsAnotherTypeKeepsItsBytes) {
     };
     for (const WrongTypeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::Services::SetStore(nullptr);
+        engine::Services::SetStore(engine::SaveStore::OpenInMemory());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         engine::Services::SetStore(engine::SaveStore::Open(file));
@@ -219,7 +219,7 @@ TEST_F(ProfileStoreTest, AProfileMarkedAsAnotherTypeKeepsItsBytes) {
         saved.AllResData.Gems = 77;
         store.SaveUserData(saved);
         const std::string text = StoredText();
-        engine::Services::SetStore(nullptr);
+        engine::Services::SetStore(engine::SaveStore::OpenInMemory());
 
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -242,7 +242,7 @@ TEST_F(ProfileStoreTest, AProfileMarkedAsAnotherTypeKeepsItsBytes) {
         EXPECT_EQ(Log().Texts(engine::LogLevel::Error).size(), 1u);
         EXPECT_TRUE(profile == MyUserData::FirstRunProfile());
     }
-    engine::Services::SetStore(nullptr);
+    engine::Services::SetStore(engine::SaveStore::OpenInMemory());
     std::filesystem::remove_all(dir);
 }
 

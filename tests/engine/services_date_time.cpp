@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/static_state.h"
 #include "engine/services/clock.h"
 #include "engine/services/date_time.h"
 #include "engine/services/log.h"
@@ -278,13 +279,14 @@ TEST(SystemClockTest, TheOffsetIsThatOfTheDateNotOfToday) {
 TEST(SystemClockTest, AnOffsetBeyondFourteenHoursIsClampedWithOneWarning) {
     const auto unixEpoch = At("1970-01-01T00:00:00Z");
     for (const auto& [zone, clamped] : {std::pair{"XYZ+15", -840}, std::pair{"XYZ-16:30", 840}}) {
+        StaticState::ResetAll();  // a fresh run: the warning is once a run
         Log::SetStderrEnabled(false);
         LogCapture capture;
         const test_support::ScopedZone scoped(zone);
         const SystemClock clock;
         DateTime now;
         ASSERT_NO_THROW(now = clock.Now()) << zone;
-        clock.Now();
+        SystemClock().Now();  // another clock, the same run: no second warning
         const auto systemSeconds = std::chrono::duration_cast<std::chrono::seconds>(
                                        std::chrono::system_clock::now().time_since_epoch())
                                        .count();

@@ -125,6 +125,31 @@ TEST_F(RectTransformTest, StretchedAnchorsFollowTheParentThroughAResize) {
         Near(glm::vec2(badge->WorldCorner(2)), glm::vec2(1024, 768) - glm::vec2(35, 45) * s));
 }
 
+// A design file places an element by its anchored position, as a designer reads it: a bar 6
+// below the top of the screen with a button 20 in from its right end, whatever size the canvas
+// had while the file was read.
+TEST_F(RectTransformTest, ADesignFilePlacesElementsFromTheirAnchors) {
+    ComponentRegistry registry;
+    ui::RegisterUIComponents(registry);
+    TemplateStore store;
+    const nlohmann::json document = nlohmann::json::parse(R"({"templates": [
+      {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Bar", "position": [0, -6, 0], "components": [{"type": "RectTransform", "fields":
+          {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "sizeDelta": [-16, 50]}}],
+         "children": [
+          {"name": "Button", "position": [-20, -25, 0], "components": [{"type": "RectTransform",
+            "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 0.5],
+                       "sizeDelta": [40, 30]}}]}]}]}]})");
+    store.LoadDocuments({{"hud", &document}}, registry);
+    SceneObject* hud = world.Instantiate(*store.Find("Hud"), nullptr);
+    ui.Refresh(screen);
+    const RectTransform* bar = RectTransform::Of(hud->FindChild("Bar"));
+    const RectTransform* button = RectTransform::Of(hud->FindChild("Bar/Button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(Near(glm::vec2(bar->WorldCorner(1)), {8, 768 - 6}));
+    EXPECT_TRUE(Near(glm::vec2(button->WorldCorner(2)), {1366 - 8 - 20, 768 - 6 - 25 + 15}));
+}
+
 TEST_F(RectTransformTest, SizeOfStretchedRectIsSpanPlusDelta) {
     RectTransform* parent = MakeRect("Parent", nullptr, {400, 400}, {300, 200});
     RectTransform* child = MakeRect("Child", parent->Owner(), {0, 0}, {0, 0});

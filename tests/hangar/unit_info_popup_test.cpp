@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "hangar/hangar_scenes.h"
 #include "hangar/tower_popup_manager.h"
+#include "hangar/tower_upgrade_control.h"
 #include "hangar/warp_popup_manager.h"
 #include "menu/check_off_particle.h"
 #include "menu/home_control.h"
@@ -245,28 +246,29 @@ TEST_F(UnitInfoTest, TheGemShopClosesEveryPopup) {
     EXPECT_EQ(Host().AllPopup.size(), Host().Owner()->ChildCount());
 }
 
-// Until the hangar's tower screen exists, the line-up opens the info popup of its tower.
-TEST_F(UnitInfoTest, TheLineUpOpensTheTowersInfo) {
+// The line-up opens the tower screen on the tower of the slot pressed; an empty slot opens it
+// on the tower it showed last.
+TEST_F(UnitInfoTest, TheLineUpOpensTheTowerScreen) {
     Boot();
     OpenFullMenu();
-    HomeControl::Instant->ShowTowerInfo(-1);
-    Frames(1);
-    EXPECT_FALSE(Host().popupTowerInfo->ActiveSelf()) << "no tower chosen yet";
     std::vector<ListTowerItemHome*> slots;
     engine::SceneObject* list = HomeControl::Instant->WarpList.Get();
     for (size_t i = 0; i < list->ChildCount(); ++i) {
         slots.push_back(list->Child(i)->GetComponent<ListTowerItemHome>());
     }
     Press(slots[2]);
-    ASSERT_TRUE(Host().popupTowerInfo->ActiveSelf());
-    EXPECT_EQ(Info().CurrentTowerID, 2);
-    EXPECT_EQ(Info().TowerName->GetText(), Config().AllTowerLv1_4[2].unitName);
-    // An empty slot opens the tower screen on the tower it had.
-    Frames(2);
-    Host().popupTowerInfo->SetActive(false);
+    Frames(1);
+    ASSERT_TRUE(TowerUpgradeControl::Instance);
+    TowerUpgradeControl& screen = *TowerUpgradeControl::Instance;
+    EXPECT_TRUE(screen.Owner()->ActiveSelf());
+    EXPECT_EQ(screen.CurrentTowerID, 2);
+    EXPECT_EQ(screen.MainTowerName->GetText(), Config().AllTowerLv1[2].unitName);
+    EXPECT_FALSE(Host().popupTowerInfo->ActiveSelf());
+    screen.Close();
     slots[5]->BtnClick();
-    EXPECT_TRUE(Host().popupTowerInfo->ActiveSelf());
-    EXPECT_EQ(Info().CurrentTowerID, 2);
+    Frames(1);
+    EXPECT_TRUE(screen.Owner()->ActiveSelf());
+    EXPECT_EQ(screen.CurrentTowerID, 2);
 }
 
 TEST_F(UnitInfoTest, TheInfoPopupOfATowerLooksAsBefore) {

@@ -388,3 +388,32 @@ TEST_F(LevelSelectTest, TheRatePromptShowsOnceAfterLevelFive) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drag that starts on a level button turns the page and opens no popup.
+TEST_F(LevelSelectTest, APointerDragAcrossTheLevelsTurnsThePage) {
+    Boot();
+    OpenMenu();
+    Open();
+    const auto* rect = engine::ui::RectTransform::Of(Level(0).Owner());
+    const auto corners = rect->WorldCorners();
+    const glm::vec2 start = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
+    std::vector<engine::ui::PointerInput> frames = {{-1, start, true, true, false}};
+    for (int step = 1; step <= 10; ++step) {
+        frames.push_back(
+            {-1, start - glm::vec2(20.0f * static_cast<float>(step), 0.0f), false, true, false});
+    }
+    frames.push_back({-1, start - glm::vec2(200.0f, 0.0f), false, false, true});
+    for (const engine::ui::PointerInput& pointer : frames) {
+        engine::ui::UIInputFrame frame;
+        frame.screenSize = menu_testing::kScreen;
+        frame.pointers = {pointer};
+        frame.realDeltaTime = menu_testing::kFrame;
+        UI().ProcessInput(frame, nullptr);
+    }
+    EXPECT_EQ(Select().CurrentChap, 1);
+    EXPECT_FALSE(Popup().Owner()->ActiveSelf());
+}
+
+}  // namespace

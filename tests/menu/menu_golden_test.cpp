@@ -20,7 +20,8 @@ class MenuGoldenTest : public MenuTest {
         engine::Services::SeedRandom(11);
         Boot("mid_campaign");
         OpenMenu();
-        Seconds(1.0f);
+        // Past the music's fade and the gift's pop-in.
+        Seconds(2.5f);
     }
     LevelSelectManager& OpenLevelSelect() {
         HomeControl::Instant->ShowLevelSelect();

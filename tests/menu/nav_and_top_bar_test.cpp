@@ -7,8 +7,10 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "menu/bot_nav_control.h"
+#include "menu/home_control.h"
 #include "menu/my_menu_control.h"
 #include "menu/noti_manager.h"
+#include "menu/popup_closer.h"
 #include "menu/togle_message_panel.h"
 #include "menu_test_support.h"
 
@@ -210,6 +212,66 @@ TEST_F(NavTest, SettingsButtonOpensTheSoundSettings) {
     EXPECT_FLOAT_EQ(Sound().CategoryVolume(KeyAudio::categorySFX), 0.3f);
     EXPECT_FLOAT_EQ(MyAudioVolume::Load().SfxVolume, 0.3f);
     EXPECT_FLOAT_EQ(MyAudioVolume::Load().MusicVolume, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using menu_testing::MenuTest;
+
+class RoutingTest : public MenuTest {
+  protected:
+    void Return(MyPlayMode exitMode) {
+        MyLevelConfig::instance->IsFirstStart = false;
+        MyLevelConfig::instance->ExitMode = exitMode;
+        World().LoadScene(kMenuSceneName);
+        Frames(2);
+    }
+    bool LevelSelectShown() { return HomeControl::Instant->LevelSelectObj->ActiveSelf(); }
+};
+
+TEST_F(RoutingTest, TheFirstArrivalShowsHome) {
+    Boot("late_campaign");
+    OpenMenu();
+    EXPECT_FALSE(LevelSelectShown());
+    EXPECT_EQ(BotNavControl::instant->CurrentNav, 2);
+}
+
+TEST_F(RoutingTest, ACampaignBattleReturnsToTheLevelSelect) {
+    Boot("late_campaign");
+    OpenMenu();
+    Return(MyPlayMode::Nomal);
+    EXPECT_TRUE(LevelSelectShown());
+}
+
+TEST_F(RoutingTest, AGalaxyRunReturnsToTheGalaxyTabATenthLater) {
+    Boot("late_campaign");
+    OpenMenu();
+    Return(MyPlayMode::GoldMode);
+    EXPECT_EQ(BotNavControl::instant->CurrentNav, 2);
+    Frames(6);
+    EXPECT_EQ(BotNavControl::instant->CurrentNav, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NavTest, TheFragmentPopupLeadsToTheShop) {
+    Boot();
+    OpenMenu();
+    int resourceShop = 0;
+    MyEventControl::OnOpenResShop +=
+        HubCallback<>::Of(this, 4, [&resourceShop] { ++resourceShop; });
+    MyEventControl::TriggerNotEnoughFragment();
+    engine::SceneObject* popup = Top().NotFragmentPopop.Get();
+    ASSERT_TRUE(popup->ActiveSelf());
+    Frames(1);
+    Press(popup->GetComponent<PopupNotRes>()->AddBtn.Get());
+    EXPECT_FALSE(popup->ActiveSelf());
+    EXPECT_EQ(resourceShop, 1);
+    EXPECT_EQ(Nav().CurrentNav, static_cast<int>(MenuTab::Shop));
 }
 
 }  // namespace

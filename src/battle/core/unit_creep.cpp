@@ -392,16 +392,18 @@ void UnitCreep::ForceAltPath() {
     if (p == nullptr || wpIdx < 0 || wpIdx >= p->GetWPCount()) return;
     const WPSection& section = p->GetWpSec(wpIdx);
     if (!section.isPlatform) return;
-    if (altPath.empty()) altPath = section.GetPathForUnit(*this, !reverse, -1);
+    if (altPath.empty()) section.GetPathForUnit(*this, !reverse, -1, altPath);
     if (altPath.empty()) return;
-    subPath = altPath;
+    // The old route's room is kept for the next one: a re-route of many creeps allocates
+    // nothing once each has held a route as long.
+    subPath.swap(altPath);
     const int old = subWpIdx;
     subWpIdx = old > 1 ? 1 : 0;
     if (old >= 2 && subPath.size() >= 2 &&
         glm::distance(GetPos(), subPath[1]) > TowerManager::GetGridSize()) {
         subWpIdx = 0;
     }
-    altPath = {};
+    altPath.clear();
 }
 
 glm::vec3 UnitCreep::GetPathOffset() {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <glm/vec2.hpp>
 
 #include "battle/ext/my_road_td.h"
+#include "battle/field/astar.h"
 #include "battle/field/camera_control.h"
 #include "battle/field/road.h"
 #include "engine/core/world.h"
@@ -51,37 +53,44 @@ RoadBounds BoundsOf(const RoadData& road) {
     return bounds;
 }
 
-// The rig pivots on the road's middle, far enough back that the whole road fits a 16:9 screen
-// under the camera's pitch; panning reaches every edge.
+// The rig looks down at its pitch from behind the road's near edge: the camera's height is
+// chosen so that the road's depth fits between the bottom of the screen and the bars at the
+// top, and its width fits the middle of a 16:9 screen (the view narrows toward the bottom and
+// widens toward the top). Panning reaches every edge of the road.
+constexpr float kTopBarsShare = 0.2f;  // of the screen's height
+constexpr float kMargin = 1.5f;        // ground shown around the road
+
 void FrameCamera(const RoadData& road) {
     CameraControl* rig = CameraControl::instance.Get();
     if (rig == nullptr) return;
     const RoadBounds bounds = BoundsOf(road);
     if (!bounds.any) return;
-    constexpr float kAspect = 16.0f / 9.0f;
-    constexpr float kMargin = 1.12f;
-    const float tanHalf = std::tan(glm::radians(30.0f));
-    const float pitch =
-        glm::radians(std::clamp(engine::EulerAngles(rig->Owner()->Rotation()).x, 10.0f, 89.0f));
+    const float pitch = glm::radians(
+        std::clamp(engine::EulerAngles(rig->Owner()->Rotation()).x, 30.0f, 80.0f));
+    const float halfFov = glm::radians(30.0f);
+    // Ground seen below the pivot (toward the player) and beyond it, per unit of height, from
+    // the bottom of the view up to the line under the top bars (a fifth of the screen down).
+    const float belowBars = std::atan(std::tan(halfFov) * (1.0f - 2.0f * kTopBarsShare));
+    const float nearShare = 1.0f / std::tan(pitch) - 1.0f / std::tan(pitch + halfFov);
+    const float farShare = 1.0f / std::tan(pitch - belowBars) - 1.0f / std::tan(pitch);
+    const float midHalfWidth = std::tan(halfFov) * 16.0f / 9.0f / std::sin(pitch);
     const glm::vec2 size = bounds.max - bounds.min;
-    const float forWidth = size.x / (2.0f * tanHalf * kAspect);
-    const float forDepth = size.y * std::sin(pitch) / (2.0f * tanHalf);
-    const float distance = std::clamp(std::max(forWidth, forDepth) * kMargin, 8.0f, 80.0f);
-    // The top bars cover the far edge of the view: the pivot sits a little toward it.
-    const glm::vec2 centre = 0.5f * (bounds.min + bounds.max) + glm::vec2(0.0f, 0.05f * size.y);
+    const float height = std::max((size.y + 2.0f * kMargin) / (nearShare + farShare),
+                                  0.5f * size.x / (0.85f * midHalfWidth)) * 1.08f;
+    const float distance = std::clamp(height / std::sin(pitch), 8.0f, 90.0f);
+    const float pivotZ = bounds.min.y - kMargin + nearShare * height;
+    const float pivotX = 0.5f * (bounds.min.x + bounds.max.x);
 
-    rig->Owner()->SetPosition(glm::vec3(centre.x, 0.0f, centre.y));
+    rig->Owner()->SetPosition(glm::vec3(pivotX, 0.0f, pivotZ));
     rig->minPosX = bounds.min.x;
     rig->maxPosX = bounds.max.x;
     rig->minPosZ = bounds.min.y;
     rig->maxPosZ = bounds.max.y;
     rig->maxZoomDistance = std::max(rig->maxZoomDistance, distance * 1.25f);
     rig->currentZoom = -distance;
-    if (engine::SceneObject* camera = rig->camT.Get()) {
-        camera->SetLocalPosition(glm::vec3(0.0f, 0.0f, -distance));
-    } else if (rig->Owner()->ChildCount() > 0) {
-        rig->Owner()->Child(0)->SetLocalPosition(glm::vec3(0.0f, 0.0f, -distance));
-    }
+    engine::SceneObject* camera = rig->camT.Get();
+    if (camera == nullptr && rig->Owner()->ChildCount() > 0) camera = rig->Owner()->Child(0);
+    if (camera != nullptr) camera->SetLocalPosition(glm::vec3(0.0f, 0.0f, -distance));
 }
 
 bool InRange(int idx, size_t count) {
@@ -90,8 +99,20 @@ bool InRange(int idx, size_t count) {
 
 }  // namespace
 
+std::string AllRoadControl::RoadAsset(const std::string& folder, int idx) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "road_%03d", idx);
+    std::string asset = folder;
+    asset += "/";
+    asset += name;
+    return asset;
+}
+
 void AllRoadControl::OnCreated() {
     Instance = this;
+    if (RoadFiles.empty()) {
+        for (int i = 0; i < RoadCount; ++i) RoadFiles.push_back(RoadAsset(RoadFolder, i));
+    }
     AllRoad.resize(RoadFiles.size());
     AllDecor.resize(DecorTemplates.size());
     roadData_.resize(RoadFiles.size());
@@ -152,8 +173,12 @@ engine::SceneObject* AllRoadControl::ShowRoad(int idx) {
     HideAllRoads();
     if (!InRange(idx, RoadFiles.size())) return nullptr;
     engine::SceneObject* road = BuildRoadAt(idx);
+    if (const RoadData* data = GetRoadData(idx)) {
+        // The road's routing switch, in place before its platforms and paths lay out.
+        if (AStar* switches = AStar::instance.Get()) switches->flyingBypass = data->flyingBypass;
+        FrameCamera(*data);
+    }
     road->SetActive(true);
-    if (const RoadData* data = GetRoadData(idx)) FrameCamera(*data);
     return road;
 }
 
@@ -192,6 +217,8 @@ void AllRoadControl::EnableNextRoad() {
 
 void AllRoadControl::Visit(engine::FieldVisitor& v) {
     engine::Component::Visit(v);
+    engine::Field(v, "RoadFolder", RoadFolder);
+    engine::Field(v, "RoadCount", RoadCount);
     engine::Field(v, "RoadFiles", RoadFiles);
     engine::Field(v, "DecorTemplates", DecorTemplates);
     engine::Field(v, "IsRoadOrbg", IsRoadOrbg);

@@ -23,6 +23,10 @@ class AllRoadControl : public engine::Component {
   public:
     static engine::Ref<AllRoadControl> Instance;
 
+    // The road files: "road_000" .. in RoadFolder, RoadCount of them, unless RoadFiles names
+    // them one by one.
+    std::string RoadFolder;  // "roads/campaign"
+    int RoadCount = 0;
     std::vector<std::string> RoadFiles;  // asset names, "roads/campaign/road_000"
     std::vector<engine::Ref<engine::SceneObject>> DecorTemplates;  // "@Backdrop00"
     // Built roads and backgrounds, in list order; empty entries are not built yet.
@@ -36,8 +40,10 @@ class AllRoadControl : public engine::Component {
     // The children of a road's "Paths" and "Platforms" objects (none for no road).
     static engine::SceneObject* PathRoot(const engine::SceneObject* road);
     static engine::SceneObject* PlatformRoot(const engine::SceneObject* road);
+    // The asset name of road `idx` of a folder: "roads/campaign/road_007".
+    static std::string RoadAsset(const std::string& folder, int idx);
 
-    int RoadCount() const { return static_cast<int>(RoadFiles.size()); }
+    int RoadTotal() const { return static_cast<int>(RoadFiles.size()); }
     int DecorCount() const { return static_cast<int>(DecorTemplates.size()); }
     // Hides every built road and shows road `idx` (built now when needed); none for an index
     // outside the list. Returns the shown road.

@@ -7,6 +7,7 @@
 #include "battle/ext/my_road_td.h"
 #include "battle/ext/my_support_tower_control.h"
 #include "battle/ext/my_tower_manager.h"
+#include "battle/ext/popup_game_diva.h"
 #include "battle/ext/space_ship_move.h"
 #include "engine/core/component_registry.h"
 
@@ -19,4 +20,6 @@ void RegisterExtComponents(engine::ComponentRegistry& registry) {
     registry.Register<spaceShipMove>("spaceShipMove");
     registry.Register<MyDrone>("MyDrone");
     registry.Register<MySupportTowerControl>("MySupportTowerControl");
+    registry.Register<PopupGameDiva>("PopupGameDiva");
+    registry.Register<IngameAngelItem>("IngameAngelItem");
 }

@@ -129,19 +129,57 @@ NodeTD* BuildPlatform::GetNearestNode(const glm::vec3& point, int searchMode) {
     return node;
 }
 
+size_t BuildPlatform::SearchKeyHash::operator()(const SearchKey& key) const {
+    size_t hash = std::hash<int>()(key.entry);
+    hash = hash * 1000003u ^ std::hash<int>()(key.exit);
+    hash = hash * 1000003u ^ std::hash<int>()(key.block);
+    return hash * 2u + (key.smooth ? 1u : 0u);
+}
+
+BuildPlatform::SharedSearches::SharedSearches(BuildPlatform& platform) : platform_(platform) {
+    ++platform_.sharing_;
+}
+
+BuildPlatform::SharedSearches::~SharedSearches() {
+    if (--platform_.sharing_ == 0) platform_.sharedRoutes_.clear();
+}
+
 std::vector<glm::vec3> BuildPlatform::searchPath(int entryID, int exitID, int blockIdx,
                                                  bool smooth) {
+    std::vector<glm::vec3> route;
+    searchPath(entryID, exitID, blockIdx, smooth, route);
+    return route;
+}
+
+void BuildPlatform::searchPath(int entryID, int exitID, int blockIdx, bool smooth,
+                               std::vector<glm::vec3>& route) {
     NodeTD* entry = GetNode(entryID);
     NodeTD* exit = GetNode(exitID);
-    if (entry == nullptr || exit == nullptr) return {};
-    // The search leaves the grid's scratch state clear itself.
-    return AStar::Search(entry, exit, nodeGraph, Grid(),
-                         blockIdx >= 0 ? GetNode(blockIdx) : nullptr, smooth);
+    if (entry == nullptr || exit == nullptr) {
+        route.clear();
+        return;
+    }
+    NodeTD* block = blockIdx >= 0 ? GetNode(blockIdx) : nullptr;
+    if (sharing_ == 0) {
+        route = AStar::Search(entry, exit, nodeGraph, Grid(), block, smooth);
+        return;
+    }
+    const SearchKey key{entryID, exitID, blockIdx >= 0 ? blockIdx : -1, smooth};
+    auto found = sharedRoutes_.find(key);
+    if (found == sharedRoutes_.end()) {
+        found =
+            sharedRoutes_
+                .emplace(key,
+                         MakeRoute(AStar::Search(entry, exit, nodeGraph, Grid(), block, smooth)))
+                .first;
+    }
+    route.assign(found->second->begin(), found->second->end());
 }
 
 bool BuildPlatform::BuildTower(int nodeIdx, UnitTower* tower, bool updatePath) {
     NodeTD* node = GetNode(nodeIdx);
     if (node == nullptr || !node->SetTower(tower)) return false;
+    sharedRoutes_.clear();
     if (updatePath) UpdatePath(tower);
     return true;
 }
@@ -150,6 +188,7 @@ void BuildPlatform::RemoveTower(int nodeIdx, bool updatePath) {
     NodeTD* node = GetNode(nodeIdx);
     if (node == nullptr) return;
     node->ClearTower();
+    sharedRoutes_.clear();
     if (updatePath) UpdatePath(nullptr);
 }
 
@@ -161,6 +200,7 @@ engine::Routine BuildPlatform::_UpdatePath(engine::Ref<UnitTower> tower) {
     // One frame later, never at once: towers added and removed in one frame each get their
     // own pass, and creeps keep the routes they hold until then.
     co_await engine::NextFrame{};
+    SharedSearches sharing(*this);
     for (const engine::Ref<Path>& path : pathList) {
         if (path) path->UpdatePlatformPath(this, tower.Get());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -9,6 +10,7 @@
 
 #include "battle/field/node_td.h"
 #include "battle/field/path.h"
+#include "battle/field/route.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
@@ -63,6 +65,9 @@ class BuildPlatform : public engine::Component {
     // empty when either end is not a node of this grid or no route exists.
     std::vector<glm::vec3> searchPath(int entryID, int exitID, int blockIdx = -1,
                                       bool smooth = true);
+    // The same route, written into `route` (whose room is reused).
+    void searchPath(int entryID, int exitID, int blockIdx, bool smooth,
+                    std::vector<glm::vec3>& route);
     // Puts the tower on the node and, when asked, re-routes one frame later. Refused (false)
     // when the node does not exist or already holds a tower.
     bool BuildTower(int nodeIdx, UnitTower* tower, bool updatePath = true);
@@ -74,6 +79,22 @@ class BuildPlatform : public engine::Component {
     // to its end (always true on a platform no path crosses).
     bool CheckForNode(int nodeIdx);
     void AddPath(Path* path);
+
+    // Re-routing asks the same question many times over: every creep that stands on the same
+    // node and heads for the same exit wants the same route. While one of these is alive the
+    // grid does not change (only the placement of a tower changes it, and that ends the
+    // sharing at once), so every search between the same nodes is made once and its answer
+    // shared. Scopes nest; the shared answers go when the outermost one ends.
+    class SharedSearches {
+      public:
+        explicit SharedSearches(BuildPlatform& platform);
+        ~SharedSearches();
+        SharedSearches(const SharedSearches&) = delete;
+        SharedSearches& operator=(const SharedSearches&) = delete;
+
+      private:
+        BuildPlatform& platform_;
+    };
 
     void Visit(engine::FieldVisitor& v) override;
 
@@ -87,4 +108,17 @@ class BuildPlatform : public engine::Component {
     SearchGrid& Grid();
 
     std::unique_ptr<SearchGrid> searchGrid_;
+
+    struct SearchKey {
+        int entry;
+        int exit;
+        int block;
+        bool smooth;
+        bool operator==(const SearchKey&) const = default;
+    };
+    struct SearchKeyHash {
+        size_t operator()(const SearchKey& key) const;
+    };
+    int sharing_ = 0;
+    std::unordered_map<SearchKey, Route, SearchKeyHash> sharedRoutes_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include <glm/geometric.hpp>
@@ -575,6 +576,10 @@ void Path::TurnBackCreepsBefore(const WPSection& section) {
 }
 
 void Path::UpdatePlatformPath(BuildPlatform* platform, UnitTower* tower) {
+    // The section's new route and every creep's route from where it stands come from one
+    // unchanging grid: creeps on the same node share one search.
+    std::optional<BuildPlatform::SharedSearches> sharing;
+    if (platform != nullptr) sharing.emplace(*platform);
     const bool towerAdded = tower != nullptr;
     const glm::vec3 towerPos = towerAdded ? tower->Owner()->Position() : glm::vec3(0.0f);
     bool searched = false;

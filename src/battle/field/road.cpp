@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string_view>
@@ -35,11 +36,19 @@ std::string LimitText(float limit) {
     return std::to_string(static_cast<long long>(limit));
 }
 
+// "expected ..." texts built by appending, which the optimiser reads more kindly than chains
+// of + on temporaries.
+std::string Expected(std::initializer_list<std::string_view> parts) {
+    std::string text = "expected ";
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
 float ReadCoordinate(const FieldReader& field) {
     const float value = field.AsFloat();
     if (!(std::fabs(value) <= RoadLimits::kMaxCoordinate)) {
-        field.Fail("expected a coordinate from -" + LimitText(RoadLimits::kMaxCoordinate) + " to " +
-                   LimitText(RoadLimits::kMaxCoordinate));
+        const std::string most = LimitText(RoadLimits::kMaxCoordinate);
+        field.Fail(Expected({"a coordinate from -", most, " to ", most}));
     }
     return value;
 }
@@ -54,7 +63,7 @@ glm::vec3 ReadPoint(const FieldReader& field) {
 float ReadBoundedPositive(const FieldReader& field, float limit) {
     const float value = field.AsFloat();
     if (!(value > 0.0f && value <= limit)) {
-        field.Fail("expected a number above 0 and at most " + LimitText(limit));
+        field.Fail(Expected({"a number above 0 and at most ", LimitText(limit)}));
     }
     return value;
 }
@@ -83,8 +92,8 @@ float ReadPositive(const FieldReader& object, std::string_view key, float fallba
 float ReadYaw(const FieldReader& object) {
     const float yaw = object.Float("yaw", 0.0f);
     if (!(std::fabs(yaw) <= RoadLimits::kMaxAngle)) {
-        object.Field("yaw").Fail("expected an angle from -" + LimitText(RoadLimits::kMaxAngle) +
-                                 " to " + LimitText(RoadLimits::kMaxAngle) + " degrees");
+        const std::string most = LimitText(RoadLimits::kMaxAngle);
+        object.Field("yaw").Fail(Expected({"an angle from -", most, " to ", most, " degrees"}));
     }
     return yaw;
 }
@@ -95,8 +104,8 @@ std::vector<FieldReader> BoundedList(const FieldReader& object, std::string_view
     if (!required && !object.Has(key)) return {};
     const FieldReader list = object.Field(key);
     if (list.Size() > static_cast<size_t>(limit)) {
-        list.Fail("expected at most " + std::to_string(limit) + " entries, got " +
-                  std::to_string(list.Size()));
+        list.Fail(Expected(
+            {"at most ", std::to_string(limit), " entries, got ", std::to_string(list.Size())}));
     }
     return list.AsArray();
 }
@@ -142,8 +151,8 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
         const engine::HeightField& heights = terrain.heightField;
         if (heights.columns > RoadLimits::kMaxHeightSamples ||
             heights.rows > RoadLimits::kMaxHeightSamples) {
-            grid.Fail("expected at most " + std::to_string(RoadLimits::kMaxHeightSamples) +
-                      " samples each way");
+            grid.Fail(Expected(
+                {"at most ", std::to_string(RoadLimits::kMaxHeightSamples), " samples each way"}));
         }
         if (!(heights.cellSize <= RoadLimits::kMaxSize) ||
             !(std::fabs(heights.origin.x) <= RoadLimits::kMaxCoordinate) ||
@@ -152,9 +161,8 @@ RoadTerrain ReadTerrain(const FieldReader& root) {
         }
         for (const float height : heights.heights) {
             if (!(std::fabs(height) <= RoadLimits::kMaxCoordinate)) {
-                grid.Field("heights").Fail("expected heights from -" +
-                                           LimitText(RoadLimits::kMaxCoordinate) + " to " +
-                                           LimitText(RoadLimits::kMaxCoordinate));
+                const std::string most = LimitText(RoadLimits::kMaxCoordinate);
+                grid.Field("heights").Fail(Expected({"heights from -", most, " to ", most}));
             }
         }
         if (!heights.IsValid()) grid.Fail("expected a grid with one height per sample");
@@ -175,7 +183,7 @@ RoadPlatform ReadPlatform(const FieldReader& object) {
     const int most = RoadLimits::kMaxCellsPerSide;
     if (platform.columns < 1 || platform.rows < 1 || platform.columns > most ||
         platform.rows > most) {
-        cells.Fail("expected 1 to " + std::to_string(most) + " cells each way");
+        cells.Fail(Expected({"1 to ", std::to_string(most), " cells each way"}));
     }
     platform.walkable = object.Bool("walkable");
     if (object.Has("unavailablePrefabIDList")) {
@@ -215,7 +223,7 @@ RoadPath ReadPath(const FieldReader& object) {
     if (!(path.fitPath_stepSize >= RoadLimits::kMinFitStep &&
           path.fitPath_stepSize <= RoadLimits::kMaxSize)) {
         object.Field("fitPath_stepSize")
-            .Fail("expected a step from 0.05 to " + LimitText(RoadLimits::kMaxSize));
+            .Fail(Expected({"a step from 0.05 to ", LimitText(RoadLimits::kMaxSize)}));
     }
     if (object.Has("fitPath_heightOffset")) {
         path.fitPath_heightOffset = ReadCoordinate(object.Field("fitPath_heightOffset"));
@@ -230,7 +238,7 @@ float ReadAtLeastZero(const FieldReader& object, std::string_view key, float fal
                       float limit = RoadLimits::kMaxSeconds) {
     const float value = object.Float(key, fallback);
     if (!(value >= 0.0f && value <= limit)) {
-        object.Field(key).Fail("expected a number from 0 to " + LimitText(limit));
+        object.Field(key).Fail(Expected({"a number from 0 to ", LimitText(limit)}));
     }
     return value;
 }
@@ -255,7 +263,7 @@ RoadSubWave ReadSubWave(const FieldReader& object) {
     sub.spawnCount = ReadCount(object, "spawnCount", 1, 1);
     if (sub.spawnCount > RoadLimits::kMaxSpawnCount) {
         object.Field("spawnCount")
-            .Fail("expected at most " + std::to_string(RoadLimits::kMaxSpawnCount) + " creeps");
+            .Fail(Expected({"at most ", std::to_string(RoadLimits::kMaxSpawnCount), " creeps"}));
     }
     sub.spacing = ReadAtLeastZero(object, "spacing", 0.5f);
     sub.path = object.String("path", "");
@@ -483,7 +491,7 @@ void AddPathIndicator(engine::World& world, engine::SceneObject* parent, Path* p
 
 RoadData RoadData::FromJson(const FieldReader& root) {
     root.ExpectKeys({"name", "gridSize", "terrain", "platforms", "paths", "obstacles", "noBuild",
-                     "heightProbes", "waves", "RoadSlow"});
+                     "heightProbes", "waves", "RoadSlow", "flyingBypass"});
     RoadData road;
     road.file = root.File();
     road.name = root.String("name");
@@ -510,6 +518,7 @@ RoadData RoadData::FromJson(const FieldReader& root) {
         road.waves.push_back(ReadWave(wave));
     }
     road.RoadSlow = ReadAtLeastZero(root, "RoadSlow", 0.0f, RoadLimits::kMaxSpeedShare);
+    road.flyingBypass = root.Bool("flyingBypass", false);
     CheckRoad(road, root);
     CheckWavePaths(road, root);
     return road;

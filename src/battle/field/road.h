@@ -29,7 +29,7 @@ class World;
 //               "IsSetOffset": false, "fitPathToTerrain": false, "fitPath_stepSize": 0.25,
 //               "fitPath_heightOffset": 0}],
 //    "obstacles": [{"position": [...], "size": [...], "yaw": 0} or {"position", "radius"}],
-//    "noBuild": [box...], "heightProbes": [box...], "RoadSlow": 0,
+//    "noBuild": [box...], "heightProbes": [box...], "RoadSlow": 0, "flyingBypass": false,
 //    "waves": [{"timeToNextWave": 5, "rscGainOnCleared": [20], "lifeGainOnCleared": 0,
 //               "perkRscGainOnCleared": 0, "abilityRscGainOnCleared": 0,
 //               "subWaveList": [{"prefab": "@CreepScout", "delay": 0, "spawnCount": 6,
@@ -148,6 +148,8 @@ struct RoadData {
     std::vector<RoadWave> waves;
     // Above 0: the wave generator's creeps start at this share of their speed on this road.
     float RoadSlow = 0.0f;
+    // Flying creeps cross this road's walkable platforms straight, over the towers.
+    bool flyingBypass = false;
     std::string file;  // the label errors name, "roads/road_01.json"
 
     // Reads and checks a road file; every problem is an AssetError naming the file and field.

@@ -407,7 +407,7 @@ NodeTD* SearchGrid::Nearest(std::vector<NodeTD>& graph, const glm::vec3& point,
     if (searchMode < 0 || searchMode > 2) return nullptr;
     int best = -1;
     float bestDistance = 0.0f;
-    auto consider = [&](int i) {
+    auto consider = [&](int i) __attribute__((always_inline)) {
         const NodeTD& node = graph[static_cast<size_t>(i)];
         if (!Qualifies(node, searchMode)) return;
         const float distance = glm::distance(point, pos_[static_cast<size_t>(i)]);
@@ -427,7 +427,7 @@ NodeTD* SearchGrid::Nearest(std::vector<NodeTD>& graph, const glm::vec3& point,
     };
     const int cx = clampTo((point.x - bucketOrigin_.x) / bucketSize_, bucketsX_);
     const int cz = clampTo((point.z - bucketOrigin_.z) / bucketSize_, bucketsZ_);
-    auto visitBucket = [&](int bx, int bz) {
+    auto visitBucket = [&](int bx, int bz) __attribute__((always_inline)) {
         if (bx < 0 || bz < 0 || bx >= bucketsX_ || bz >= bucketsZ_) return;
         const size_t b =
             static_cast<size_t>(bz) * static_cast<size_t>(bucketsX_) + static_cast<size_t>(bx);
@@ -435,12 +435,20 @@ NodeTD* SearchGrid::Nearest(std::vector<NodeTD>& graph, const glm::vec3& point,
             consider(bucketNodes_[static_cast<size_t>(at)]);
         }
     };
+    // How far the point lies inside its own bucket from the nearest side; none when it lies
+    // outside the buckets.
+    const float inX = point.x - (bucketOrigin_.x + static_cast<float>(cx) * bucketSize_);
+    const float inZ = point.z - (bucketOrigin_.z + static_cast<float>(cz) * bucketSize_);
+    const float margin = std::max(0.0f, std::min({inX, bucketSize_ - inX, inZ, bucketSize_ - inZ}));
     const int rings = std::max(bucketsX_, bucketsZ_);
     for (int r = 0; r <= rings; ++r) {
-        // Every bucket of ring r lies at least r - 1 buckets away from the point sideways, and
-        // the straight distance is never below the sideways one.
         if (best >= 0 && r >= 1) {
-            const float reach = static_cast<float>(r - 1) * bucketSize_;
+            // Nothing is nearer than a node on the point itself, and another node there would
+            // share its bucket.
+            if (bestDistance == 0.0f) break;
+            // Every bucket of ring r lies at least r - 1 buckets and the margin away from the
+            // point sideways, and the straight distance is never below the sideways one.
+            const float reach = static_cast<float>(r - 1) * bucketSize_ + margin;
             if (reach > bestDistance * (1.0f + 1e-5f) + 1e-5f * bucketSize_) break;
         }
         if (r == 0) {

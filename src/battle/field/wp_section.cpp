@@ -164,17 +164,25 @@ int WPSection::GetUnitNearestNodeID(const UnitCreep& creep) const {
 
 std::vector<glm::vec3> WPSection::GetPathForUnit(const UnitCreep& creep, bool toExit,
                                                  int blockIdx) const {
-    if (!isPlatform || platform == nullptr) return {};
+    std::vector<glm::vec3> route;
+    GetPathForUnit(creep, toExit, blockIdx, route);
+    return route;
+}
+
+void WPSection::GetPathForUnit(const UnitCreep& creep, bool toExit, int blockIdx,
+                               std::vector<glm::vec3>& route) const {
+    route.clear();
+    if (!isPlatform || platform == nullptr) return;
     int end = entryNodeID;
     if (toExit && branch) {
         // Toward the exit of the path's shortest next path; none while every one is cut.
         const int shortest = parentPath->nextShortestIdx;
-        if (shortest < 0 || shortest >= static_cast<int>(exitNodeIDList.size())) return {};
+        if (shortest < 0 || shortest >= static_cast<int>(exitNodeIDList.size())) return;
         end = exitNodeIDList[static_cast<size_t>(shortest)];
     } else if (toExit) {
         end = exitNodeID;
     }
-    return platform->searchPath(GetUnitNearestNodeID(creep), end, blockIdx, true);
+    platform->searchPath(GetUnitNearestNodeID(creep), end, blockIdx, true, route);
 }
 
 bool WPSection::HasExitPath(const UnitCreep& creep, int blockIdx) const {

@@ -65,6 +65,9 @@ struct WPSection {
     // branching end the exit of the parent's shortest next path) or back to the entry.
     std::vector<glm::vec3> GetPathForUnit(const UnitCreep& creep, bool toExit = true,
                                           int blockIdx = -1) const;
+    // The same route, written into `route` (whose room is reused).
+    void GetPathForUnit(const UnitCreep& creep, bool toExit, int blockIdx,
+                        std::vector<glm::vec3>& route) const;
     // The walkable node nearer the creep of the two nearest its target point and its last
     // point; -1 when the platform has no walkable node.
     int GetUnitNearestNodeID(const UnitCreep& creep) const;

@@ -233,9 +233,11 @@ void UIBuildButton::OnPress(int i) {
 
 // ---- pie layout ------------------------------------------------------------------------------
 
-std::vector<glm::vec3> UIBuildButton::PiePositions(const glm::vec3& P, int count,
-                                                   float scaleFactor) {
-    std::vector<glm::vec3> positions;
+const std::vector<glm::vec3>& UIBuildButton::PiePositions(const glm::vec3& P, int count,
+                                                          float scaleFactor) {
+    // Kept between frames: the ring is laid out every frame while the menu is open.
+    std::vector<glm::vec3>& positions = piePositions_;
+    positions.clear();
     float size = kPieButtonSize;
     if (count == 1) {
         positions.push_back(P + scaleFactor * glm::vec3(0.0f, 3.0f * size, 0.0f));
@@ -274,7 +276,7 @@ void UIBuildButton::LayOutPie() {
     const float f = UI::GetScaleFactor();
     glm::vec3 P = cam->WorldToScreen(sInfo.GetPos() + glm::vec3(0.0f, 1.0f, 0.0f)) * f;
     P.z = 0.0f;
-    const std::vector<glm::vec3> positions =
+    const std::vector<glm::vec3>& positions =
         PiePositions(P, static_cast<int>(sInfo.buildableList.size()), f);
     for (size_t k = 0; k < positions.size() && k < buildButtons.size(); ++k) {
         buildButtons[k].rootObj->SetLocalPosition(positions[k]);

@@ -48,7 +48,7 @@ class UIBuildButton : public UIScreen {
 
     // The local positions, in the menu's own space, of `count` buttons around a node whose
     // raised screen point is `P` (already in interface units); `scaleFactor` is UI::GetScaleFactor.
-    std::vector<glm::vec3> PiePositions(const glm::vec3& P, int count, float scaleFactor);
+    const std::vector<glm::vec3>& PiePositions(const glm::vec3& P, int count, float scaleFactor);
 
     void Visit(engine::FieldVisitor& v) override;
 
@@ -72,4 +72,5 @@ class UIBuildButton : public UIScreen {
     UnitTower* TowerOfButton(int i) const;
     void LayOutPie();
     bool hasSInfo_ = false;
+    std::vector<glm::vec3> piePositions_;
 };

@@ -67,8 +67,10 @@ const std::vector<ListLevelReward>* RewardRows(const MyLevelConfig& config, int 
 
 const ListLevelReward* RowAt(const std::vector<ListLevelReward>* rows, int index) {
     if (rows == nullptr || index < 0 || static_cast<size_t>(index) >= rows->size()) {
-        engine::Log::Warning("campaign level without reward row " + std::to_string(index) +
-                             "; nothing paid");
+        std::string line = "campaign level without reward row ";
+        line += std::to_string(index);
+        line += "; nothing paid";
+        engine::Log::Warning(line);
         return nullptr;
     }
     return &(*rows)[static_cast<size_t>(index)];
@@ -133,11 +135,13 @@ void UIGameOverScreen::_Show(bool playerWon) {
     const MyLevelConfig* config = Config();
     const MyPlayMode mode = config != nullptr ? config->_PlayMode : MyPlayMode::Nomal;
     if (config == nullptr) {
-        // A battle started on its own: the outcome, with nothing to book.
+        // A battle started on its own: the outcome, with nothing to book and no bonus row.
         SetActive(VictoryWarp, playerWon);
         SetActive(LoseWarp, !playerWon);
         SetText(lbGameOverMsg, kVictoryTitle);
         SetText(GameOverTxt, kDefeatTitle);
+        if (engine::ui::Text* bonus = BonusCoinTxt.Get())
+            bonus->Owner()->Parent()->SetActive(false);
         if (!playerWon) buttonContinue.SetActive(false);
     } else if (mode == MyPlayMode::Nomal) {
         ModeNomalWin(playerWon);
@@ -261,8 +265,10 @@ void UIGameOverScreen::PayRewardRow(UserData& profile, const ListLevelReward& ro
             wallet.ProFragmentPilot += row.FragmentRewardNum;
             break;
         default:
-            engine::Log::Warning("reward row with fragments of unknown kind " +
-                                 std::to_string(kind) + "; none paid");
+            std::string line = "reward row with fragments of unknown kind ";
+            line += std::to_string(kind);
+            line += "; none paid";
+            engine::Log::Warning(line);
             break;
     }
     PayBonus(profile, row.GoldReward);
@@ -316,8 +322,10 @@ void UIGameOverScreen::ModeDailyQuestWin(bool playerWon) {
             if (cleared.size() <= static_cast<size_t>(tier)) cleared.resize(4, false);
             cleared[static_cast<size_t>(tier)] = true;
         } else {
-            engine::Log::Warning("daily quest of tier " + std::to_string(tier) +
-                                 " won; no such quest to mark");
+            std::string line = "daily quest of tier ";
+            line += std::to_string(tier);
+            line += " won; no such quest to mark";
+            engine::Log::Warning(line);
         }
         hub->SaveGame();
     }

@@ -65,7 +65,7 @@ void UITooltip::ShowSell(const UnitTower& tower, const glm::vec3& pos, int pivot
     UITooltip* tooltip = Live();
     if (tooltip == nullptr) return;
     UI::SetPivot(pivotCorner, tooltip->rectT.Get());
-    tooltip->SetTexts(kSellTitle + tower.unitName, nullptr);
+    tooltip->SetTexts(std::string(kSellTitle).append(tower.unitName), nullptr);
     tooltip->ShowResourceRows(tower.GetSellValue());
     tooltip->minHeight = -1.0f;
     tooltip->Place(pos, pivotCorner, offset);

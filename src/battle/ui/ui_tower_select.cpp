@@ -210,7 +210,7 @@ void UITowerSelect::_Show(UnitTower* tower) {
     if (tower == nullptr) return;
     sTower = tower;
     if (tower->IsSpaceship) {
-        engine::Log::Info("--------" + tower->unitName);
+        engine::Log::Info(std::string("--------").append(tower->unitName));
         return;
     }
     if (UIControl::InTouchMode()) {

@@ -33,6 +33,8 @@ class World;
 //   OnDeactivated  each time it stops being active and enabled, and before OnTornDown
 //   OnTornDown     when it is destroyed or its scene unloads (only if OnCreated ran)
 //   OnQuit         when the program ends
+// and, outside the life cycle, OnFieldsLoaded: once when a design file (a template or a scene)
+// has given every component of the file its fields, parents' components before children's.
 class Component : public Object {
   public:
     Component() = default;
@@ -45,6 +47,9 @@ class Component : public Object {
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
     // The component's serialised fields; overrides call their base class first.
     virtual void Visit(FieldVisitor&) {}
+    // A design file has set the fields of this component and its whole hierarchy; the place to
+    // read what the file wrote in the designer's terms.
+    virtual void OnFieldsLoaded() {}
 
     SceneObject* Owner() const { return owner_; }
     World* GetWorld() const;

@@ -123,7 +123,8 @@ void TemplateStore::LoadDocuments(
         SceneObject* root = nullptr;
         if (auto it = names.find(name); it != names.end()) root = it->second;
         if (root == nullptr) root = Find(name);
-        if (root == nullptr) return nullptr;
+        if (root == nullptr)
+            return fallback_ != nullptr ? fallback_->ResolveExternal(text) : nullptr;
         return slash == std::string::npos ? root : root->FindChild(path.substr(slash + 1));
     };
     for (const PendingFields& entry : pending) {
@@ -134,6 +135,14 @@ void TemplateStore::LoadDocuments(
         };
         LoadFields(entry.fields, resolver, [&](FieldVisitor& v) { entry.component->Visit(v); });
     }
+    std::function<void(SceneObject&)> loaded = [&](SceneObject& object) {
+        // By index: a component may add another (a canvas its rectangle).
+        for (size_t i = 0; i < object.Components().size(); ++i) {
+            object.Components()[i]->OnFieldsLoaded();
+        }
+        for (size_t i = 0; i < object.ChildCount(); ++i) loaded(*object.Child(i));
+    };
+    for (auto& root : built) loaded(*root);
     for (auto& root : built) Add(std::move(root));
 }
 
@@ -159,7 +168,9 @@ Object* TemplateStore::ResolveExternal(const std::string& reference) const {
     std::string path = reference.substr(1);
     size_t slash = path.find('/');
     SceneObject* root = Find(path.substr(0, slash));
-    if (root == nullptr || slash == std::string::npos) return root;
+    if (root == nullptr)
+        return fallback_ != nullptr ? fallback_->ResolveExternal(reference) : nullptr;
+    if (slash == std::string::npos) return root;
     return root->FindChild(path.substr(slash + 1));
 }
 

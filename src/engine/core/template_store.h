@@ -41,8 +41,12 @@ class TemplateStore {
     // Adds a template built by code; its name must be new.
     SceneObject* Add(std::unique_ptr<SceneObject> root);
     SceneObject* Find(const std::string& name) const;
-    // Resolves "@Name" or "@Name/Child/Path".
+    // Resolves "@Name" or "@Name/Child/Path", in this store first, then in the fallback.
     Object* ResolveExternal(const std::string& reference) const;
+    // Another store whose templates "@Name" references may name when this one has none of the
+    // name (a scene file's store reads the unit templates so). It must outlive this store's
+    // loads; none by default.
+    void SetFallback(const TemplateStore* fallback) { fallback_ = fallback; }
     const std::vector<SceneObject*>& All() const { return order_; }
     void Clear();
 
@@ -52,6 +56,7 @@ class TemplateStore {
   private:
     std::map<std::string, std::unique_ptr<SceneObject>> templates_;
     std::vector<SceneObject*> order_;
+    const TemplateStore* fallback_ = nullptr;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/core/static_state.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -18,6 +19,17 @@ std::string OffsetText(long minutes) {
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", minutes < 0 ? '-' : '+', magnitude / 60,
                   magnitude % 60);
     return text;
+}
+
+// Whether this run has said that the zone's offset is clamped. One flag for the process, not
+// one per clock: the log stamps its lines through clocks of its own, and a warning from each of
+// those would stamp another line.
+bool& WarnedClamp() {
+    static bool warned = [] {
+        StaticState::Register("SystemClock.warnedClamp", [] { WarnedClamp() = false; });
+        return false;
+    }();
+    return warned;
 }
 
 }  // namespace
@@ -49,8 +61,8 @@ int SystemClock::OffsetMinutesAt(std::int64_t utcTicks) const {
     constexpr long kLimit = DateTime::kMaxOffsetMinutes;
     if (offset >= -kLimit && offset <= kLimit) return static_cast<int>(offset);
     const long clamped = offset < 0 ? -kLimit : kLimit;
-    if (!warnedClamp_) {
-        warnedClamp_ = true;
+    if (!WarnedClamp()) {
+        WarnedClamp() = true;  // before the line, whose time stamp asks this again
         std::string line = "the time zone's UTC offset ";
         line += OffsetText(offset);
         line += " is beyond the 14 hours a saved date can carry; dates are kept at ";

@@ -25,15 +25,12 @@ class WallClock {
 };
 
 // The system's clock and zone (TZ). A zone whose offset lies beyond the 14 hours a saved date
-// can carry is used clamped to 14 hours, with one warning: the instants stay right, the wall
-// times are those of the nearest zone a save can name.
+// can carry is used clamped to 14 hours, with one warning a run: the instants stay right, the
+// wall times are those of the nearest zone a save can name.
 class SystemClock : public WallClock {
   public:
     DateTime Now() const override;
     int OffsetMinutesAt(std::int64_t utcTicks) const override;
-
-  private:
-    mutable bool warnedClamp_ = false;
 };
 
 // A clock that stands still until told, in a zone of one fixed offset (that of its date-time;

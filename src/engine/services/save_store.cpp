@@ -99,20 +99,20 @@ std::string HeaderProblem(const std::filesystem::path& file) {
     if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return {};  // SQLite says "not a database"
     const unsigned writeVersion = header[18];
     const unsigned readVersion = header[19];
+    std::string problem = "damaged header: ";
     if (writeVersion < 1 || writeVersion > 2 || readVersion < 1 || readVersion > 2) {
-        return "damaged header: file format versions " + std::to_string(writeVersion) + "/" +
-               std::to_string(readVersion) + " where 1 or 2 belong";
+        problem.append("file format versions ").append(std::to_string(writeVersion));
+        problem.append("/").append(std::to_string(readVersion)).append(" where 1 or 2 belong");
+        return problem;
     }
     const std::uint32_t pageSize = BigEndian(header + 16, 2);
     const bool pageSizeValid =
         pageSize == 1 || (pageSize >= 512 && pageSize <= 32768 && (pageSize & (pageSize - 1)) == 0);
-    if (!pageSizeValid) {
-        return "damaged header: page size " + std::to_string(pageSize);
-    }
+    if (!pageSizeValid) return problem.append("page size ").append(std::to_string(pageSize));
     const std::uint32_t schemaFormat = BigEndian(header + 44, 4);
     if (schemaFormat > 4) {
-        return "damaged header: schema format " + std::to_string(schemaFormat) +
-               " where 1 to 4 belong";
+        problem.append("schema format ").append(std::to_string(schemaFormat));
+        return problem.append(" where 1 to 4 belong");
     }
     return {};
 }
@@ -183,8 +183,8 @@ std::string ForeignProblem(sqlite3* db, int& code) {
 }
 
 // A store that opens and reads may still refuse every write; one row written and rolled back
-// finds out at the start, not at the first save. Nothing reaches the file.
-// A writer elsewhere holding the lock shows the file takes writes; the probe never waits.
+// finds out at the start, not at the first save, and nothing reaches the file. A writer
+// elsewhere holding the lock shows the file takes writes, so the probe never waits for it.
 int ProbeWrite(sqlite3* db) {
     sqlite3_busy_timeout(db, 0);
     int code = Execute(db, "BEGIN IMMEDIATE");

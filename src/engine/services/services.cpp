@@ -121,6 +121,10 @@ SaveStore& Services::SetStore(std::unique_ptr<SaveStore> store) {
     return Set(std::move(store));
 }
 
+void Services::CloseStore() {
+    Install(std::unique_ptr<SaveStore>());
+}
+
 RandomSource& Services::Random() {
     return OrDefault<RandomSource, SeededRandom>(State().random);
 }

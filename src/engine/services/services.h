@@ -48,6 +48,8 @@ class Services {
     static const SaveStoreOpenReport& OpenStore();
     static const SaveStoreOpenReport& LastStoreOpenReport();
     static SaveStore& SetStore(std::unique_ptr<SaveStore> store);
+    // Closes the current store (its file is free for other hands); Store() is in memory again.
+    static void CloseStore();
 
     // --- Random source and wall clock.
     static RandomSource& Random();

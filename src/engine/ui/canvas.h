@@ -24,6 +24,9 @@ class Canvas : public Component {
     ENGINE_COMPONENT(Canvas)
   public:
     void Visit(FieldVisitor& v) override;
+    // The canvas's rectangle exists from the design file on, so the elements below it are
+    // placed against it from the start.
+    void OnFieldsLoaded() override { Rect(); }
 
     float ReferenceWidth() const { return referenceWidth_; }
     void SetReferenceWidth(float width);

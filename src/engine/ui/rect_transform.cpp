@@ -48,6 +48,12 @@ UIRect RectTransform::LocalRect() const {
     return {-pivot_ * size, size};
 }
 
+void RectTransform::OnFieldsLoaded() {
+    if (Owner() == nullptr) return;
+    const glm::vec3 written = Owner()->LocalPosition();
+    Owner()->SetLocalPosition(glm::vec3(AnchorReference() + glm::vec2(written), written.z));
+}
+
 glm::vec2 RectTransform::AnchorReference() const {
     UIRect parent = ParentRect();
     glm::vec2 areaMin = parent.min + anchorMin_ * parent.size;

@@ -21,12 +21,15 @@ namespace engine::ui {
 //
 // The anchored position is not stored: the scene object's local position (which tweens and
 // screen-following overlays write) is the truth, and the anchored position is read from it.
+// A design file's "position" of an element is its anchored position, as a designer places it
+// ("10 below the top of the bar"); it becomes the local position once the file is read.
 // Whenever a rectangle changes size, pivot or anchors, every rectangle below it keeps its
 // anchored position, so stretched and corner-anchored elements follow a resized parent.
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
   public:
     void Visit(FieldVisitor& v) override;
+    void OnFieldsLoaded() override;
 
     const glm::vec2& AnchorMin() const { return anchorMin_; }
     const glm::vec2& AnchorMax() const { return anchorMax_; }

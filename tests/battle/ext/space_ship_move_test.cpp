@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../placement_test_util.h"
+#include "battle/ext/my_drone.h"
 #include "battle/ext/my_game_control.h"
+#include "battle/ext/my_support_tower_control.h"
 #include "battle/ext/space_ship_move.h"
 #include "engine/tween/tween_system.h"
 
@@ -131,6 +133,100 @@ TEST_F(ShipMoveTest, PausedBattleHoldsTheBlockCountdown) {
     for (int i = 0; i < 30; ++i) Frame();
     move_->Setselect();
     EXPECT_FALSE(move_->IsSelected);
+}
+
+}  // namespace
+
+namespace {
+
+// A support ship beside towers registered on the field; the aura checks every 2 s.
+class AuraTest : public placement_testing::PlacementTest {
+  protected:
+    void SetUp() override {
+        PlacementTest::SetUp();
+        InstallEffects({13});
+        ConfiguredManager(1.0f);
+        engine::SceneObject* object = World().CreateObject("Ship");
+        object->SetActive(false);
+        object->SetPosition(glm::vec3(-20.0f, 0.0f, 0.0f));
+        ship_ = object->AddComponent<UnitTower>();
+        ship_->IsSpaceship = true;
+        ship_->isSupport = true;
+        ship_->isTurret = false;
+        ship_->constructRemained = 0.0f;
+        ship_->statsList[0].attackRange_Support = 3.0f;
+        ship_->statsList[0].effectOnHitIDList_Support = {13};
+        object->AddComponent<MySupportTowerControl>();
+        object->SetActive(true);
+    }
+    UnitTower* TowerAt(float x) {
+        UnitTower* tower = AddConfigured<UnitTower>("Tower", [&](UnitTower& t) {
+            t.Owner()->SetPosition(glm::vec3(x, 0.0f, 0.0f));
+            t.isTurret = false;
+            t.constructRemained = 0.0f;
+        });
+        TowerManager::AddTower(tower, nullptr, -1, false);
+        return tower;
+    }
+    static bool Buffed(const UnitTower& tower) {
+        return std::any_of(tower.allEffectList.begin(), tower.allEffectList.end(),
+                           [](const Effect& e) { return e.prefabID == 13 && e.stack > 0; });
+    }
+    void Seconds(float seconds) { StepFrames(static_cast<int>(seconds / kStep + 0.5f)); }
+
+    UnitTower* ship_ = nullptr;
+};
+
+TEST_F(AuraTest, TowersInsideTheRangeAreBuffedAtTheNextCheck) {
+    UnitTower* edge = TowerAt(3.0f);
+    UnitTower* inside = TowerAt(2.9f);
+    // The ship comes from far away, as it flies in: the towers were out of its reach when it
+    // arrived on the field (its arrival links the towers it reaches at once).
+    Seconds(1.0f);
+    ship_->Owner()->SetPosition(glm::vec3(0.0f));
+    Seconds(0.75f);
+    EXPECT_FALSE(Buffed(*inside)) << "the first check comes 2 s after the start";
+    Seconds(0.5f);
+    EXPECT_TRUE(Buffed(*inside));
+    EXPECT_FALSE(Buffed(*edge)) << "at the range itself a tower is out of it";
+}
+
+TEST_F(AuraTest, TheAuraFollowsTheShip) {
+    UnitTower* first = TowerAt(1.0f);
+    UnitTower* second = TowerAt(2.0f);
+    Seconds(1.0f);
+    ship_->Owner()->SetPosition(glm::vec3(0.0f));
+    Seconds(1.25f);
+    ASSERT_TRUE(Buffed(*first));
+    ASSERT_TRUE(Buffed(*second));
+    ship_->Owner()->SetPosition(glm::vec3(-5.0f, 0.0f, 0.0f));
+    Seconds(1.0f);
+    EXPECT_TRUE(Buffed(*first)) << "until the next check";
+    Seconds(1.0f);
+    EXPECT_FALSE(Buffed(*first));
+    EXPECT_FALSE(Buffed(*second));
+    EXPECT_TRUE(ship_->supportTgtList.empty());
+}
+
+TEST_F(AuraTest, AnAuraOnAShipThatDoesNotSupportStaysIdle) {
+    ship_->isSupport = false;
+    UnitTower* tower = TowerAt(1.0f);
+    ship_->Owner()->SetPosition(glm::vec3(0.0f));
+    ship_->GetComponent<MySupportTowerControl>()->StartCheck();
+    Seconds(4.5f);
+    EXPECT_FALSE(Buffed(*tower));
+}
+
+TEST_F(AuraTest, TheDroneKeepsBesideTheShip) {
+    engine::SceneObject* drone = World().CreateObject("Drone");
+    MyDrone* follow = drone->AddComponent<MyDrone>();
+    follow->PosFollow = ship_->Owner();
+    for (float x : {0.0f, 3.5f, -2.0f}) {
+        ship_->Owner()->SetPosition(glm::vec3(x, 0.0f, 1.0f));
+        StepFrames(1);
+        EXPECT_NEAR(drone->Position().x, x - 1.3f, 1e-5f);
+        EXPECT_NEAR(drone->Position().z, 0.7f, 1e-5f);
+    }
 }
 
 }  // namespace
