@@ -59,14 +59,22 @@ const Color kLightSteel{0.62f, 0.68f, 0.78f, 1.0f};
 const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Colours for units whose look names none: cool accents for towers, warm bodies for creeps.
-constexpr std::array<Color, 8> kTowerAccents = {
-    {{0.3f, 0.9f, 1.0f, 1.0f}, {0.4f, 1.0f, 0.6f, 1.0f}, {1.0f, 0.75f, 0.3f, 1.0f},
-     {0.75f, 0.55f, 1.0f, 1.0f}, {0.5f, 0.65f, 1.0f, 1.0f}, {1.0f, 0.45f, 0.5f, 1.0f},
-     {0.75f, 1.0f, 0.35f, 1.0f}, {1.0f, 0.9f, 0.4f, 1.0f}}};
-constexpr std::array<Color, 8> kCreepBodies = {
-    {{1.0f, 0.45f, 0.25f, 1.0f}, {0.95f, 0.65f, 0.2f, 1.0f}, {0.82f, 0.3f, 0.25f, 1.0f},
-     {1.0f, 0.8f, 0.2f, 1.0f}, {0.88f, 0.3f, 0.55f, 1.0f}, {1.0f, 0.42f, 0.6f, 1.0f},
-     {1.0f, 0.6f, 0.35f, 1.0f}, {0.78f, 0.46f, 0.22f, 1.0f}}};
+constexpr std::array<Color, 8> kTowerAccents = {{{0.3f, 0.9f, 1.0f, 1.0f},
+                                                 {0.4f, 1.0f, 0.6f, 1.0f},
+                                                 {1.0f, 0.75f, 0.3f, 1.0f},
+                                                 {0.75f, 0.55f, 1.0f, 1.0f},
+                                                 {0.5f, 0.65f, 1.0f, 1.0f},
+                                                 {1.0f, 0.45f, 0.5f, 1.0f},
+                                                 {0.75f, 1.0f, 0.35f, 1.0f},
+                                                 {1.0f, 0.9f, 0.4f, 1.0f}}};
+constexpr std::array<Color, 8> kCreepBodies = {{{1.0f, 0.45f, 0.25f, 1.0f},
+                                                {0.95f, 0.65f, 0.2f, 1.0f},
+                                                {0.82f, 0.3f, 0.25f, 1.0f},
+                                                {1.0f, 0.8f, 0.2f, 1.0f},
+                                                {0.88f, 0.3f, 0.55f, 1.0f},
+                                                {1.0f, 0.42f, 0.6f, 1.0f},
+                                                {1.0f, 0.6f, 0.35f, 1.0f},
+                                                {0.78f, 0.46f, 0.22f, 1.0f}}};
 
 float YawOf(const engine::SceneObject& object) {
     const glm::vec3 forward = object.Forward();
@@ -89,8 +97,8 @@ float TurnToward(float from, float to, float step) {
 // effect is a rail.
 Kind TurretKindFromShot(const Unit& unit) {
     const engine::SceneObject* shotObject = unit.shootObject.Get();
-    const ShootObject* shot = shotObject != nullptr ? shotObject->GetComponent<ShootObject>()
-                                                    : nullptr;
+    const ShootObject* shot =
+        shotObject != nullptr ? shotObject->GetComponent<ShootObject>() : nullptr;
     if (shot == nullptr) return Kind::Blaster;
     switch (shot->type) {
         case ShootObject::_Type::Beam:
@@ -239,8 +247,8 @@ namespace {
 
 struct TowerParts {
     Shapes& shapes;
-    Place base;   // on the ground, facing the unit's own way
-    Place head;   // at the head's height, facing the target
+    Place base;  // on the ground, facing the unit's own way
+    Place head;  // at the head's height, facing the target
     Color accent;
     float shot;   // seconds since the last shot
     float pulse;  // seconds since the last pulse or yield
@@ -299,8 +307,8 @@ void CryoHead(TowerParts& t) {
     Plinth(t, Outline::Regular(8, 22.5f), 0.44f);
     t.shapes.Prism(t.base, Outline::Regular(6), 0.24f, 0.5f, glm::vec2(0.09f), Solid(kSteel, a),
                    Solid(kSteel, a));
-    t.shapes.Frustum(t.head, Outline::Regular(10), 0.46f, 0.6f, glm::vec2(0.16f),
-                     glm::vec2(0.36f), Solid(kLightSteel, a), Solid(Mix(kSteel, t.accent, 0.35f), a));
+    t.shapes.Frustum(t.head, Outline::Regular(10), 0.46f, 0.6f, glm::vec2(0.16f), glm::vec2(0.36f),
+                     Solid(kLightSteel, a), Solid(Mix(kSteel, t.accent, 0.35f), a));
     t.shapes.Flat(t.head, Outline::Regular(10), 0.605f, glm::vec2(0.2f),
                   Solid(Mix(t.accent, kWhite, 0.2f), a * 0.9f));
     // The emitter crystal, leaning toward the target.
@@ -337,8 +345,8 @@ void RailgunHead(TowerParts& t) {
 void MissileHead(TowerParts& t) {
     const float a = t.alpha;
     Plinth(t, Outline::Regular(4, 45.0f), 0.46f);
-    t.shapes.Prism(t.head, Outline::Regular(8), 0.24f, 0.32f, glm::vec2(0.2f),
-                   Solid(kDarkSteel, a), Solid(kSteel, a));
+    t.shapes.Prism(t.head, Outline::Regular(8), 0.24f, 0.32f, glm::vec2(0.2f), Solid(kDarkSteel, a),
+                   Solid(kSteel, a));
     const float lift = 0.03f * Recoil(t.shot);
     t.shapes.Frustum(t.head, Outline::Rect(1.0f, 1.0f), 0.32f + lift, 0.6f + lift,
                      glm::vec2(0.3f, 0.26f), glm::vec2(0.26f, 0.22f), Solid(kSteel, a),
@@ -369,8 +377,8 @@ void ExtractorHead(TowerParts& t) {
     // A refinery stack with three vanes, and over it a gold crystal that turns and flares when
     // the tower pays.
     const Outline hex = Outline::Regular(6, 0.0f);
-    t.shapes.Frustum(t.base, hex, 0.24f, 0.56f, glm::vec2(0.27f), glm::vec2(0.2f),
-                     Solid(kSteel, a), Solid(kLightSteel, a));
+    t.shapes.Frustum(t.base, hex, 0.24f, 0.56f, glm::vec2(0.27f), glm::vec2(0.2f), Solid(kSteel, a),
+                     Solid(kLightSteel, a));
     t.shapes.Frustum(t.base, hex, 0.5f, 0.58f, glm::vec2(0.22f), glm::vec2(0.22f),
                      Solid(t.accent, a), Solid(Mix(t.accent, kDarkSteel, 0.4f), a));
     for (int vane = 0; vane < 3; ++vane) {
@@ -454,8 +462,8 @@ void ShipHead(TowerParts& t, bool drone) {
                   Color(0.0f, 0.0f, 0.0f, 0.35f * a));
     const Place body = t.head.Child({0.0f, hover, 0.0f});
     if (drone) {
-        t.shapes.Prism(body, Outline::Regular(6), -0.06f, 0.06f, glm::vec2(0.14f),
-                       Solid(kSteel, a), Solid(kLightSteel, a));
+        t.shapes.Prism(body, Outline::Regular(6), -0.06f, 0.06f, glm::vec2(0.14f), Solid(kSteel, a),
+                       Solid(kLightSteel, a));
         for (int k = 0; k < 4; ++k) {
             const float ang = kPi * 0.25f + kPi * 0.5f * static_cast<float>(k);
             const glm::vec3 hub{std::sin(ang) * 0.25f, 0.0f, std::cos(ang) * 0.25f};
@@ -465,9 +473,15 @@ void ShipHead(TowerParts& t, bool drone) {
         t.shapes.Glow(body.World({0.0f, 0.08f, 0.0f}), 0.35f, WithAlpha(t.accent, 0.8f * a));
         return;
     }
-    const Outline hull = Outline::Of({{0.0f, 0.62f}, {0.16f, 0.1f}, {0.55f, -0.25f},
-                                      {0.5f, -0.4f}, {0.14f, -0.32f}, {0.0f, -0.42f},
-                                      {-0.14f, -0.32f}, {-0.5f, -0.4f}, {-0.55f, -0.25f},
+    const Outline hull = Outline::Of({{0.0f, 0.62f},
+                                      {0.16f, 0.1f},
+                                      {0.55f, -0.25f},
+                                      {0.5f, -0.4f},
+                                      {0.14f, -0.32f},
+                                      {0.0f, -0.42f},
+                                      {-0.14f, -0.32f},
+                                      {-0.5f, -0.4f},
+                                      {-0.55f, -0.25f},
                                       {-0.16f, 0.1f}});
     t.shapes.Prism(body, hull, -0.05f, 0.05f, glm::vec2(1.0f), Solid(kSteel, a),
                    Solid(kLightSteel, a));
@@ -550,8 +564,9 @@ void UnitLook::DrawTower(engine::DrawContext& context, UnitTower& tower) {
         }
         if (tower.level >= 2) {
             const float turn = static_cast<float>(context.gameTime) * 0.6f;
-            shapes.Ring(Place{at, turn, size}, 0.3f, 0.5f, 0.54f, WithAlpha(color_, 0.75f * t.alpha),
-                        24, 0.0f, 0.85f, engine::BlendMode::Additive);
+            shapes.Ring(Place{at, turn, size}, 0.3f, 0.5f, 0.54f,
+                        WithAlpha(color_, 0.75f * t.alpha), 24, 0.0f, 0.85f,
+                        engine::BlendMode::Additive);
         }
     }
     // Support beams: thin, pulsing lines to every tower this one strengthens.
@@ -585,15 +600,15 @@ namespace {
 struct CreepParts {
     Shapes& shapes;
     Place body;
-    Color skin;   // the body colour with this frame's tints
-    Color dark;   // the underside
-    Color glow;   // eyes, cores, engines
+    Color skin;  // the body colour with this frame's tints
+    Color dark;  // the underside
+    Color glow;  // eyes, cores, engines
     double time;
 };
 
 void ScoutBody(CreepParts& c) {
-    const Outline dart = Outline::Of({{0.0f, 0.5f}, {0.28f, -0.34f}, {0.0f, -0.18f},
-                                      {-0.28f, -0.34f}});
+    const Outline dart =
+        Outline::Of({{0.0f, 0.5f}, {0.28f, -0.34f}, {0.0f, -0.18f}, {-0.28f, -0.34f}});
     c.shapes.Frustum(c.body, dart, 0.06f, 0.2f, glm::vec2(1.0f), glm::vec2(0.8f), c.dark, c.skin);
     c.shapes.Flat(c.body, Outline::Of({{0.0f, 0.28f}, {0.07f, 0.0f}, {-0.07f, 0.0f}}), 0.201f,
                   glm::vec2(1.0f), Mix(c.glow, kWhite, 0.4f));
@@ -643,8 +658,8 @@ void FlyerBody(CreepParts& c) {
     const Place up = c.body.Child({0.0f, hover, 0.0f});
     const float flap = 0.5f + 0.5f * std::sin(static_cast<float>(c.time) * 40.0f);
     for (float side : {-1.0f, 1.0f}) {
-        const Outline wing = Outline::Of({{0.0f, 0.06f}, {side * 0.42f, 0.16f},
-                                          {side * 0.36f, -0.04f}, {0.0f, -0.06f}});
+        const Outline wing = Outline::Of(
+            {{0.0f, 0.06f}, {side * 0.42f, 0.16f}, {side * 0.36f, -0.04f}, {0.0f, -0.06f}});
         c.shapes.Flat(up, wing, 0.06f + 0.05f * flap, glm::vec2(1.0f),
                       Color(0.85f, 0.95f, 1.0f, 0.45f), engine::BlendMode::Alpha);
     }
@@ -680,21 +695,21 @@ void PulsarBody(CreepParts& c) {
         const float a = 2.0f * kPi * static_cast<float>(i) / 16.0f;
         star.points[i] = {std::cos(a) * r, std::sin(a) * r};
     }
-    c.shapes.Frustum(c.body.Child({}, spin), star, 0.06f, 0.26f, glm::vec2(0.32f),
-                     glm::vec2(0.24f), c.dark, c.skin);
+    c.shapes.Frustum(c.body.Child({}, spin), star, 0.06f, 0.26f, glm::vec2(0.32f), glm::vec2(0.24f),
+                     c.dark, c.skin);
     const float beat = 0.5f + 0.5f * std::sin(static_cast<float>(c.time) * 6.0f);
     c.shapes.Glow(c.body.World({0.0f, 0.32f, 0.0f}), 0.35f + 0.2f * beat,
                   WithAlpha(Mix(c.glow, kWhite, 0.5f), 0.9f));
 }
 
 void WardenBody(CreepParts& c) {
-    const Outline fin = Outline::Of({{0.0f, 0.4f}, {0.27f, 0.06f}, {0.2f, -0.34f},
-                                     {-0.2f, -0.34f}, {-0.27f, 0.06f}});
+    const Outline fin = Outline::Of(
+        {{0.0f, 0.4f}, {0.27f, 0.06f}, {0.2f, -0.34f}, {-0.2f, -0.34f}, {-0.27f, 0.06f}});
     c.shapes.Frustum(c.body, fin, 0.04f, 0.46f, glm::vec2(1.0f), glm::vec2(0.5f),
                      Mix(c.skin, c.dark, 0.4f), Mix(c.skin, kWhite, 0.15f));
     const float turn = static_cast<float>(c.time) * 1.2f;
-    c.shapes.Ring(Place{c.body.World({0.0f, 0.0f, 0.0f}), turn, c.body.scale}, 0.62f, 0.18f,
-                  0.22f, WithAlpha(Mix(c.glow, kWhite, 0.3f), 0.85f), 20, 0.0f, 0.7f,
+    c.shapes.Ring(Place{c.body.World({0.0f, 0.0f, 0.0f}), turn, c.body.scale}, 0.62f, 0.18f, 0.22f,
+                  WithAlpha(Mix(c.glow, kWhite, 0.3f), 0.85f), 20, 0.0f, 0.7f,
                   engine::BlendMode::Additive);
     c.shapes.Glow(c.body.World({0.0f, 0.45f, 0.05f}), 0.3f, c.glow);
 }
@@ -719,8 +734,9 @@ void HiveBody(CreepParts& c) {
 void UnitLook::DrawCreep(engine::DrawContext& context, UnitCreep& creep) {
     Shapes shapes(context.painter);
     const bool boss = creep.IsBoss || creep.IsMidBoss;
-    // The body grows with the unit's own radius, so a big template looks big.
-    const float size = scale * std::clamp(creep.GetRadius() / 0.3f, 0.75f, 1.6f) *
+    // The body grows with the unit's own radius, so a big template looks big; even the
+    // smallest creep stays large enough to read at the zoom that frames a long road.
+    const float size = scale * 1.25f * std::clamp(creep.GetRadius() / 0.3f, 0.9f, 1.6f) *
                        (boss ? (creep.IsBoss ? 1.35f : 1.15f) : 1.0f);
     const glm::vec3 at = creep.GetPos();
     const Place place{at, YawOf(*creep.Owner()), size};
@@ -729,8 +745,12 @@ void UnitLook::DrawCreep(engine::DrawContext& context, UnitCreep& creep) {
     const bool slowed = creep.GetMulSpeed() < 0.99f;
     if (slowed) skin = Mix(skin, Color(0.55f, 0.85f, 1.0f, 1.0f), 0.55f);
     if (flash_ < 0.09f) skin = Mix(skin, kWhite, 0.85f * (1.0f - flash_ / 0.09f));
-    CreepParts c{shapes, place, skin, Mix(skin, Color(0.08f, 0.05f, 0.08f, 1.0f), 0.55f),
-                 Mix(color_, Color(1.0f, 0.95f, 0.6f, 1.0f), 0.6f), context.gameTime};
+    CreepParts c{shapes,
+                 place,
+                 skin,
+                 Mix(skin, Color(0.08f, 0.05f, 0.08f, 1.0f), 0.55f),
+                 Mix(color_, Color(1.0f, 0.95f, 0.6f, 1.0f), 0.6f),
+                 context.gameTime};
     if (kind_ != Kind::Flyer) {
         shapes.Flat(place, Outline::Regular(10), 0.012f, glm::vec2(0.34f),
                     Color(0.0f, 0.0f, 0.02f, 0.4f));
