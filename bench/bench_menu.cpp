@@ -13,6 +13,8 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "hangar/hangar_scenes.h"
+#include "hangar/space_ship_scene_manager.h"
+#include "menu/bot_nav_control.h"
 #include "menu/home_control.h"
 #include "menu/level_select_manager.h"
 
@@ -80,6 +82,31 @@ void BM_LevelSelectPageTurn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LevelSelectPageTurn);
+
+// One frame of the hangar's ship tab: its rows, the detail panel and the fleet on show.
+void BM_HangarFrame(benchmark::State& state) {
+    MenuScene scene;
+    BotNavControl::instant->GoToNav(static_cast<int>(MenuTab::Hangar));
+    scene.world->RunFrames(90, kFrame);
+    for (auto _ : state) scene.world->Step(kFrame);
+}
+BENCHMARK(BM_HangarFrame);
+
+// A row pressed in the hangar: the detail panel drawn afresh (its ability buttons rebuilt), the
+// action frame moved over the row and the list's scroll started, then the next frame.
+void BM_HangarRowSelect(benchmark::State& state) {
+    MenuScene scene;
+    BotNavControl::instant->GoToNav(static_cast<int>(MenuTab::Hangar));
+    scene.world->RunFrames(90, kFrame);
+    SpaceShipSceneManager* hangar = SpaceShipSceneManager::Instance.Get();
+    int row = 0;
+    for (auto _ : state) {
+        hangar->ClickShowInfoSpaceship(row);
+        row = (row + 1) % 4;
+        scene.world->Step(kFrame);
+    }
+}
+BENCHMARK(BM_HangarRowSelect);
 
 }  // namespace
 

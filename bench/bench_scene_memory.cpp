@@ -59,6 +59,7 @@ int PlayAndSample(const char* scene, int frames, int fd) {
     app::GameSession session(options);
     if (!session.Open()) return 1;
     session.Host().Rendering().SetDrawOnlyForScreenshots(false);
+    session.World().SetFramesShown(true);
     session.World().LoadScene(scene);
     const auto start = std::chrono::steady_clock::now();
     for (int frame = 1; frame <= frames; ++frame) {
@@ -140,12 +141,16 @@ void BM_SceneMemory(benchmark::State& state, const char* scene) {
     state.counters["ms_frame_late"] = MillisecondsPerFrame(run, frames - 4000, frames);
 }
 
+// The 6,000-frame runs are the short check that the bench still works; the 60,000-frame runs
+// are the measurement.
 BENCHMARK_CAPTURE(BM_SceneMemory, GameMain, "GameMain")
+    ->Arg(6'000)
     ->Arg(60'000)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_SceneMemory, Demo, "Demo")
+    ->Arg(6'000)
     ->Arg(60'000)
     ->Iterations(1)
     ->UseManualTime()

@@ -2,6 +2,7 @@
 """Plays every campaign level with the built-in player and writes the table of results.
 
     scripts/campaign_table.py [--binary PATH] [--jobs N] [--levels 1-1,3-10,...]
+    scripts/campaign_table.py [--binary PATH] --maxed-profile DIR
 
 Each of the 600 levels is played headless with --autoplay and --seed 1 on two profiles: the
 first-run profile (what a new player has: towers 0-3 in the line-up, ship 0, no drone, no pilot)
@@ -14,6 +15,8 @@ top. The CI test of the campaign (tests/app/campaign_test.cpp) plays the first a
 every chapter on the first-run profile and compares what it sees with this table.
 
 --levels plays only the levels listed and prints their rows instead of writing the table.
+--maxed-profile writes the profile that owns everything into the data folder DIR and plays
+nothing (README's picture of level 3-5 is played on it).
 """
 
 import argparse
@@ -141,10 +144,18 @@ def main():
     parser.add_argument("--binary", type=Path, default=None)
     parser.add_argument("--jobs", type=int, default=4)
     parser.add_argument("--levels", default="")
+    parser.add_argument("--maxed-profile", type=Path, default=None)
     args = parser.parse_args()
     binary = args.binary or default_binary()
     if not binary.exists():
         raise SystemExit("no game binary at %s (build it, or give --binary)" % binary)
+    if args.maxed_profile:
+        args.maxed_profile.mkdir(parents=True, exist_ok=True)
+        if (args.maxed_profile / "save.db").exists():
+            raise SystemExit("%s already holds a profile" % args.maxed_profile)
+        maxed_profile(binary, args.maxed_profile)
+        print("wrote %s" % (args.maxed_profile / "save.db"))
+        return 0
     if args.levels:
         levels = args.levels.split(",")
     else:

@@ -14,6 +14,9 @@ if ! [[ "$ng_jobs" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
+# A fresh clone or a second checkout in another folder shares the compiler cache with this one.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ng_root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
+
 ng_open_line=0
 ng_say() {
   (( ng_open_line )) && echo >&2

@@ -29,9 +29,6 @@ std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, st
 // script was played to its end, 1 when the frame limit came first, 2 (with one line on `err`,
 // before anything runs) for a bad script, road or scene. The world has its scenes registered
 // and its design data loaded.
-// Reads an input script file; none, with one line on `err`, when it cannot be read or parsed.
-std::unique_ptr<engine::InputScript> ReadInputScript(const std::string& path, std::ostream& err);
-
 int RunInputScript(engine::World& world, engine::AppHost& host, const Options& options,
                    std::ostream& out, std::ostream& err);
 

@@ -16,8 +16,9 @@ inline constexpr int kTeamSlots = 8;
 // Slots 0 and 1 are always open; slot i >= 2 opens when the current chapter index (0-based)
 // reaches entry i - 2.
 inline constexpr std::array<int, kTeamSlots - 2> kSlotGateChapters = {1, 2, 4, 6, 9, 14};
-// The battle waves a fused Diva may be given: every campaign battle has at least this many.
-inline constexpr int kFusionLastStartWave = 14;
+// The last battle wave a fused Diva may be given: every campaign battle has at least ten waves
+// (the first level of a chapter has exactly ten), so she acts in whichever battle she joins.
+inline constexpr int kFusionLastStartWave = 10;
 
 // The attack-bonus draw of a rarity: a whole number of percent, both ends included.
 struct PercentRange {

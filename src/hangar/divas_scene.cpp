@@ -121,7 +121,7 @@ DivaSlotItem* BuildSlot(engine::SceneObject* band, int index, DivasSceneControl*
     engine::SceneObject* waiting =
         menu_kit::Picture(root, "Waiting", Box::Fill(), {0.3f, 0.85f, 1.0f, 0.16f}, "white")
             ->Owner();
-    menu_kit::Picture(waiting, "Edge", Box::Fill(), {0.3f, 0.85f, 1.0f, 0.9f}, "ring");
+    Edges(waiting, {0.3f, 0.85f, 1.0f, 0.9f}, 3.0f);
     menu_kit::Label(waiting, "Plus", Box::At({0.5f, 1}, {0, -80}, {80, 80}), "+", 64,
                     palette::kCyan);
     menu_kit::Label(waiting, "Text", Box::At({0.5f, 0}, {0, 62}, {170, 26}), "Place here", 18,

@@ -426,6 +426,16 @@ void DivasSceneControl::UpdateContentHeight(engine::ui::RectTransform* content, 
     if (engine::ui::ScrollView* scroll = ItemScroll.Get()) scroll->SetVerticalNormalizedPosition(1);
 }
 
+void DivasSceneControl::ScrollToCollection() {
+    engine::ui::ScrollView* scroll = ItemScroll.Get();
+    engine::ui::RectTransform* content = ContentUiSize.Get();
+    engine::ui::RectTransform* view = scroll != nullptr ? scroll->Viewport() : nullptr;
+    if (content == nullptr || view == nullptr) return;
+    const float hidden = content->Size().y - view->LocalRect().size.y;
+    if (hidden <= 0.0f) return;
+    scroll->SetVerticalNormalizedPosition(1.0f - std::min(kCollectionScroll, hidden) / hidden);
+}
+
 ListDivaItem* DivasSceneControl::CellOf(int UniqueDivaID) const {
     for (const engine::Ref<ListDivaItem>& ref : AllDivaItems) {
         ListDivaItem* cell = ref.Get();
@@ -813,6 +823,8 @@ void DivasSceneControl::CollectDivaReward() {
     hub->NewDivaAngel(2, -1);
     hub->NewDivaAngel(-1, -1);
     InitListDiva();
+    // The two newcomers wait in the collection, below the team.
+    ScrollToCollection();
 }
 
 // ---- dismissal -------------------------------------------------------------------------------
@@ -885,6 +897,8 @@ void DivasSceneControl::ShowFusionPopup() {
     popup->Owner()->SetActive(true);
     SetSelectFusionAll(true);
     SetUseAndRality4Block(true);
+    // The picks are made in the collection, below the team.
+    ScrollToCollection();
     Play(KeyAudio::MenuUi_touch);
 }
 
@@ -995,6 +1009,8 @@ void DivasSceneControl::FusionDiva(int DivaID, int Rarity, const std::vector<int
     Save();
     Toast("Complete!");
     InitListDiva();
+    // The result stands among the rarest, at the top of the collection.
+    ScrollToCollection();
 }
 
 void DivasSceneControl::RalityUpAngel(int DivaID, int RalityNum,

@@ -52,6 +52,9 @@ class DivasSceneControl : public engine::Component {
     static constexpr int kCellsPerRow = 4;
     static constexpr float kRowHeight = 180.0f;
     static constexpr float kListTop = 700.0f;
+    // How far the page scrolls down to bring the collection up: its hint line near the top of
+    // the view, the first rows below it.
+    static constexpr float kCollectionScroll = 600.0f;
 
     // --- Scene data.
     std::vector<engine::Ref<DivaSlotItem>> DivaSlots;
@@ -105,6 +108,7 @@ class DivasSceneControl : public engine::Component {
     static DivaInfo* GetDiva(int UniqueDivaID);
     static void ClearChild(engine::SceneObject* parent);
     void UpdateContentHeight(engine::ui::RectTransform* content, int itemCount);
+    void ScrollToCollection();
     void SelectAssignDiva(int DivaOrderID);
     void CancelAssign();
     void DeSelectAssignDiva();

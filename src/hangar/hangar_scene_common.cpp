@@ -17,6 +17,9 @@ namespace {
 
 constexpr float kBandHeight = 38.0f;
 constexpr float kBandMargin = 6.0f;
+constexpr float kRingGap = 3.0f;
+constexpr float kRingWidth = 3.0f;
+constexpr float kRingGlow = 8.0f;
 const engine::Color kVeil{0.02f, 0.03f, 0.08f, 0.45f};
 const engine::Color kUseFace{0.2f, 0.62f, 0.36f, 1.0f};
 const engine::Color kBuyFace{0.12f, 0.45f, 0.62f, 1.0f};
@@ -30,6 +33,19 @@ engine::SceneObject* Pill(engine::SceneObject* parent, const std::string& name, 
 }
 
 }  // namespace
+
+engine::SceneObject* SelectionRing(engine::SceneObject* parent, float cornerRadius) {
+    // An edge and a glow with nothing inside, so what it rings reads as it does unselected.
+    engine::ui::Image* ring =
+        menu_kit::Picture(parent, "Select", Box::Fill(-kRingGap), {0.0f, 0.0f, 0.0f, 0.0f}, "");
+    ring->SetCornerRadius(cornerRadius + kRingGap);
+    ring->SetBorderWidth(kRingWidth);
+    ring->SetBorderColor(kHighlight);
+    ring->SetShadowSize(kRingGlow);
+    ring->SetShadowColor({kHighlight.r, kHighlight.g, kHighlight.b, 0.35f});
+    ring->Owner()->SetActive(false);
+    return ring->Owner();
+}
 
 std::vector<engine::SceneObject*> Stars(engine::SceneObject* parent, const std::string& name,
                                         glm::vec2 anchor, glm::vec2 at, int count, float size,
@@ -84,12 +100,8 @@ engine::SceneObject* UnitRowTemplate(engine::SceneObject* templates, const std::
         menu_kit::Panel(templates, name, Box::Centre({0, 0}, size), palette::kPanelRaised);
     auto* row = root->AddComponent<MyTowerListItem>();
     row->Btn = root->AddComponent<engine::ui::Button>();
-    // The selection ring: drawn before the row's fill, so only its edge shows around the row.
-    engine::SceneObject* ring =
-        menu_kit::Picture(root, "Select", Box::Fill(-4.0f), kHighlight, "white")->Owner();
-    ring->SetSiblingIndex(0);
-    ring->SetActive(false);
-    row->SelectObject = ring;
+    const auto* face = root->GetComponent<engine::ui::Image>();
+    row->SelectObject = SelectionRing(root, face != nullptr ? face->CornerRadius() : 0.0f);
 
     const float pictureY = -8.0f - pictureSize * 0.5f;
     const Box picture = Box::At({0.5f, 1.0f}, {0, pictureY}, {pictureSize, pictureSize});
@@ -107,7 +119,7 @@ engine::SceneObject* UnitRowTemplate(engine::SceneObject* templates, const std::
     glow->Owner()->SetActive(false);
     row->BuyFx = glow->Owner();
 
-    const float nameY = -8.0f - pictureSize - 16.0f;
+    const float nameY = -8.0f - pictureSize - 13.0f;
     const Box nameBox = Box::At({0.5f, 1.0f}, {0, nameY}, {size.x - 10.0f, 26});
     row->NameTxt = menu_kit::Label(root, "Name", nameBox, "", 18, palette::kText);
     row->txtSpaceShip = menu_kit::Label(root, "ShipName", nameBox, "", 18, palette::kText);
@@ -131,9 +143,9 @@ FrameButtons ActionFrame(engine::SceneObject* parent, const std::string& name, g
     out.frame = menu_kit::Node(parent, name, Box::Centre({0, 0}, rowSize));
     const float y = kBandMargin + kBandHeight * 0.5f;
     // The band hides what the row itself shows there.
-    menu_kit::Picture(out.frame, "Band",
-                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 6.0f}),
-                      palette::kPanelRaised, "white");
+    menu_kit::Rounded(out.frame, "Band",
+                      Box::At({0.5f, 0.0f}, {0, y}, {rowSize.x - 6.0f, kBandHeight + 2.0f}),
+                      palette::kPanelRaised, 7.0f);
     const float half = (rowSize.x - 3.0f * kBandMargin) * 0.5f;
     const Box left = Box::At({0.0f, 0.0f}, {kBandMargin + half * 0.5f, y}, {half, kBandHeight});
     const Box right = Box::At({1.0f, 0.0f}, {-kBandMargin - half * 0.5f, y}, {half, kBandHeight});

@@ -33,6 +33,12 @@ inline const engine::Color kStarDark{0.2f, 0.25f, 0.4f, 0.9f};
 inline const engine::Color kHighlight{0.35f, 0.85f, 1.0f, 1.0f};
 inline const engine::Color kPink{0.97f, 0.45f, 0.88f, 1.0f};  // fragments
 inline const engine::Color kRankUp{0.85f, 0.45f, 1.0f, 1.0f};
+// The level and upgrade buttons' faces. Their looks name no sprite, so a face keeps the
+// skin's rounded, bordered button and only takes the colour: the skin's go-on green, a
+// locked grey and the rank-up violet.
+inline const engine::Color kLevelFace{0.12f, 0.42f, 0.24f, 1.0f};
+inline const engine::Color kLockedFace{0.2f, 0.23f, 0.29f, 1.0f};
+inline const engine::Color kRankUpFace{0.38f, 0.2f, 0.6f, 1.0f};
 
 // A row of `count` star pictures centred at `at` from the `anchor` point of the parent (the
 // dark slots first, when asked), each `size` wide; returns the lit stars in order (hidden) and
@@ -40,6 +46,10 @@ inline const engine::Color kRankUp{0.85f, 0.45f, 1.0f, 1.0f};
 std::vector<engine::SceneObject*> Stars(engine::SceneObject* parent, const std::string& name,
                                         glm::vec2 anchor, glm::vec2 at, int count, float size,
                                         std::vector<engine::SceneObject*>* dark = nullptr);
+
+// The selection highlight of a row or slot whose face has `cornerRadius`: a glowing edge just
+// outside `parent`'s rectangle, hidden until shown.
+engine::SceneObject* SelectionRing(engine::SceneObject* parent, float cornerRadius);
 
 // The unit list row shared by the hangar's tabs and the tower screen, `size` large: picture,
 // name, badges, lock veil, selection ring and buy glow. Kept inactive under `templates`.

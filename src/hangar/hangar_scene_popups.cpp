@@ -104,10 +104,10 @@ engine::SceneObject* BuildAbilityPopup(engine::SceneObject* host) {
         menu_kit::Label(dialog, "Detail", Box::At(kCentre, {-96, 4}, {420, 90}, {0, 0.5f}), "", 18,
                         palette::kTextDim, engine::TextAlign::Left);
 
-    popup->ActiveSprite = {"square", palette::kGreen};
-    popup->LockSprite = {"square", {0.3f, 0.32f, 0.38f, 1.0f}};
-    popup->UpBtn = menu_kit::Button(dialog, "Upgrade", Box::At({0.5f, 0}, {0, 62}, {300, 64}), "",
-                                    palette::kGreen);
+    popup->ActiveSprite = {"", kLevelFace};
+    popup->LockSprite = {"", kLockedFace};
+    popup->UpBtn =
+        menu_kit::Button(dialog, "Upgrade", Box::At({0.5f, 0}, {0, 62}, {300, 64}), "", kLevelFace);
     engine::SceneObject* face = popup->UpBtn->Owner();
     engine::SceneObject* coin = menu_kit::Node(face, "Price", Box::Fill());
     menu_kit::Label(coin, "Caption", Box::At({0, 0.5f}, {16, 0}, {130, 40}, {0, 0.5f}), "UPGRADE",

@@ -187,11 +187,14 @@ engine::SceneObject* AbilityTemplate(engine::SceneObject* templates) {
     element->preferredWidth = kAbilitySize.x;
     element->preferredHeight = kAbilitySize.y;
     auto* item = root->AddComponent<SpaceshipAbilityItem>();
-    item->NomalSprite = {"square", {0.12f, 0.2f, 0.36f, 1.0f}};
-    item->LockSprite = {"square", {0.16f, 0.16f, 0.2f, 1.0f}};
-    engine::ui::Image* frame =
-        menu_kit::Picture(root, "Frame", Box::At({0.5f, 1}, {0, -46}, {88, 88}),
-                          item->NomalSprite.color, "square", true);
+    // The looks recolour a rounded, edged tile; they name no sprite, so the tile keeps its shape.
+    item->NomalSprite = {"", {0.12f, 0.2f, 0.36f, 1.0f}};
+    item->LockSprite = {"", {0.16f, 0.16f, 0.2f, 1.0f}};
+    engine::ui::Image* frame = menu_kit::Picture(
+        root, "Frame", Box::At({0.5f, 1}, {0, -46}, {88, 88}), item->NomalSprite.color, "", true);
+    frame->SetCornerRadius(10.0f);
+    frame->SetBorderWidth(1.0f);
+    frame->SetBorderColor(palette::kBorder);
     item->FrameBg = frame;
     item->Btn = frame->Owner()->AddComponent<engine::ui::Button>();
     item->ImageAbility = menu_kit::Picture(frame->Owner(), "Icon", Box::Centre({0, 0}, {52, 52}),
@@ -252,11 +255,11 @@ void BuildDetail(engine::SceneObject* panel, SpaceShipSceneManager& hangar,
         menu_kit::Label(detail, "Fragments", Box::At({0.5f, 0}, {-50, 104}, {200, 28}, {0, 0.5f}),
                         "", 20, palette::kText, engine::TextAlign::Left);
 
-    hangar.NomalBtnSprite = {"square", palette::kGreen};
-    hangar.LockBtnSprite = {"square", {0.3f, 0.32f, 0.38f, 1.0f}};
-    hangar.RankUpBtnSprite = {"square", {0.5f, 0.28f, 0.78f, 1.0f}};
-    engine::ui::Button* upgrade = menu_kit::Button(
-        detail, "LevelUp", Box::At({0.5f, 0}, {0, 50}, {320, 64}), "", palette::kGreen);
+    hangar.NomalBtnSprite = {"", kLevelFace};
+    hangar.LockBtnSprite = {"", kLockedFace};
+    hangar.RankUpBtnSprite = {"", kRankUpFace};
+    engine::ui::Button* upgrade =
+        menu_kit::Button(detail, "LevelUp", Box::At({0.5f, 0}, {0, 50}, {320, 64}), "", kLevelFace);
     hangar.CurentUpgradeBtn = upgrade;
     engine::SceneObject* face = upgrade->Owner();
     engine::SceneObject* coin = menu_kit::Node(face, "Coin", Box::Fill());

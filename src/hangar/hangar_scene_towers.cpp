@@ -25,6 +25,7 @@ const glm::vec2 kRowSize{176.0f, 170.0f};
 constexpr float kRowPicture = 92.0f;
 const glm::vec2 kAbilityRowSize{388.0f, 72.0f};
 const glm::vec2 kSlotSize{84.0f, 84.0f};
+constexpr float kSlotRadius = 8.0f;
 
 void BuildTowerList(engine::SceneObject* screen, TowerUpgradeControl& control,
                     engine::SceneObject* templates) {
@@ -51,15 +52,15 @@ engine::SceneObject* SlotTemplate(engine::SceneObject* templates) {
     element->preferredWidth = kSlotSize.x;
     element->preferredHeight = kSlotSize.y;
     auto* slot = root->AddComponent<MyUsedItem>();
-    // The placement highlight, under the face so only its edge shows.
-    slot->ObjectSelect =
-        menu_kit::Picture(root, "Select", Box::Fill(-5.0f), kHighlight, "square")->Owner();
-    slot->ObjectSelect->SetActive(false);
+    slot->ObjectSelect = SelectionRing(root, kSlotRadius);
     engine::ui::Image* face =
-        menu_kit::Picture(root, "Face", Box::Fill(), palette::kPanelRaised, "square", true);
+        menu_kit::Picture(root, "Face", Box::Fill(), palette::kPanelRaised, "", true);
+    face->SetCornerRadius(kSlotRadius);
+    face->SetBorderWidth(1.0f);
+    face->SetBorderColor(palette::kBorder);
     slot->Btn = face->Owner()->AddComponent<engine::ui::Button>();
-    menu_kit::Picture(face->Owner(), "Plate", Box::Fill(3.0f), {0.25f, 0.35f, 0.6f, 0.35f},
-                      "square");
+    menu_kit::Rounded(face->Owner(), "Plate", Box::Fill(3.0f), {0.25f, 0.35f, 0.6f, 0.35f},
+                      kSlotRadius - 3.0f);
     slot->TowerImage =
         menu_kit::Picture(face->Owner(), "Tower", Box::Fill(8.0f), engine::Color(1.0f));
     slot->lockIcon = menu_kit::Picture(face->Owner(), "Lock", Box::Centre({0, 0}, {34, 34}),
@@ -113,10 +114,10 @@ engine::SceneObject* AbilityRowTemplate(engine::SceneObject* templates) {
     item->AddValueTxt =
         menu_kit::Label(root, "Step", Box::At({0, 0}, {208, 20}, {56, 24}, {0, 0.5f}), "", 16,
                         palette::kGreen, engine::TextAlign::Right);
-    item->ActiveBtnSprite = {"square", palette::kGreen};
-    item->LockBtnSprite = {"square", {0.3f, 0.32f, 0.38f, 1.0f}};
-    item->BtnUp = menu_kit::Button(root, "Upgrade", Box::At({1, 0.5f}, {-64, 0}, {112, 52}), "",
-                                   palette::kGreen);
+    item->ActiveBtnSprite = {"", kLevelFace};
+    item->LockBtnSprite = {"", kLockedFace};
+    item->BtnUp =
+        menu_kit::Button(root, "Upgrade", Box::At({1, 0.5f}, {-64, 0}, {112, 52}), "", kLevelFace);
     engine::SceneObject* face = item->BtnUp->Owner();
     item->GoldIcon = menu_kit::Picture(face, "Coin", Box::At({0, 0.5f}, {18, 0}, {24, 24}),
                                        engine::Color(1.0f), "res_coins")
@@ -175,10 +176,10 @@ void BuildTowerPanel(engine::SceneObject* screen, TowerUpgradeControl& control,
         panel, "Fragments", Box::At(kTopLeft, {kLeft - 56, -344}, {200, 28}, {0, 0.5f}), "", 20,
         palette::kText, engine::TextAlign::Left);
 
-    control.NomalSpriteBtn = {"square", palette::kGreen};
-    control.RankUpSpriteBtn = {"square", {0.5f, 0.28f, 0.78f, 1.0f}};
+    control.NomalSpriteBtn = {"", kLevelFace};
+    control.RankUpSpriteBtn = {"", kRankUpFace};
     control.RankUpBtn = menu_kit::Button(
-        panel, "LevelUp", Box::At(kTopLeft, {kLeft, -404}, {270, 64}), "", palette::kGreen);
+        panel, "LevelUp", Box::At(kTopLeft, {kLeft, -404}, {270, 64}), "", kLevelFace);
     engine::SceneObject* face = control.RankUpBtn->Owner();
     // The caption and the coin give way to the rank-up marks.
     engine::SceneObject* coin = menu_kit::Node(face, "Coin", Box::Fill());

@@ -473,7 +473,7 @@ void TowerUpgradeControl::ClickTowerLvUp() {
         return;
     }
     if (record->CurrentTowerLevel >= _logic.GetMaxLevel(record->RankLevel)) {
-        ShowRankUpPopup(*record, *tower);
+        ShowRankUpPopup(*record);
         return;
     }
     if (!hangar_purchase::Pay(hangar_purchase::Currency::Coins, price)) return;
@@ -484,8 +484,7 @@ void TowerUpgradeControl::ClickTowerLvUp() {
     ShowAbilityCurrentTower(false, true, -1);
 }
 
-void TowerUpgradeControl::ShowRankUpPopup(const MyTowerInfo& record,
-                                          const UnitTemplateInfo& tower) {
+void TowerUpgradeControl::ShowRankUpPopup(const MyTowerInfo& record) {
     engine::SceneObject* object = MyPopupRankUp.Get();
     if (object == nullptr) return;
     object->SetActive(true);
@@ -511,7 +510,6 @@ void TowerUpgradeControl::ShowRankUpPopup(const MyTowerInfo& record,
     SetText(popup->ProFragValueTxt,
             std::to_string(GameDataManager::_GlobalUserData().AllResData.ProFragmentTower));
     SetText(popup->NomalFragValueTxt, std::to_string(record.TotalFlagment));
-    (void)tower;
 }
 
 void TowerUpgradeControl::RankUpBtnClick(int /*type*/, int /*TowID*/) {

@@ -137,7 +137,7 @@ class TowerUpgradeControl : public TowerUpgradeScreenBase {
 
   private:
     void Listen(const engine::Ref<engine::ui::Button>& button, std::function<void()> action);
-    void ShowRankUpPopup(const MyTowerInfo& record, const UnitTemplateInfo& tower);
+    void ShowRankUpPopup(const MyTowerInfo& record);
     void ScrollToRow(const MyTowerListItem& row, int index);
     void CloseOnTabChange(int tab);
     MyTowerListItem* RowOf(int towerID) const;

@@ -255,15 +255,16 @@ engine::SceneObject* NotEnoughPopup(engine::SceneObject* host, const char* name,
 void BuildPopups(MenuSceneObjects& scene, const Templates& templates) {
     engine::SceneObject* host = scene.popupHost;
 
-    // The premium gift.
+    // The premium gift: wide enough for an offer of coins, gems, the four boosters and the
+    // four kinds of fragment in one row.
     engine::SceneObject* dialog =
-        menu_kit::Dialog(host, "PremiumPopup", {760, 400}, "Daily Supply Line");
+        menu_kit::Dialog(host, "PremiumPopup", {1200, 400}, "Daily Supply Line");
     engine::SceneObject* cover = dialog->Parent();
     menu_kit::Label(dialog, "Subtitle", Box::At({0.5f, 1}, {0, -82}, {640, 30}),
                     "Your supplies for every day since the last delivery", 19, palette::TextDim());
-    engine::SceneObject* cells = menu_kit::Node(dialog, "Items", Box::Centre({0, 10}, {720, 120}));
+    engine::SceneObject* cells = menu_kit::Node(dialog, "Items", Box::Centre({0, 10}, {1160, 120}));
     auto* row = cells->AddComponent<engine::ui::HorizontalLayoutGroup>();
-    row->SetSpacing(14);
+    row->SetSpacing(10);
     row->SetAlignment(engine::ui::ChildAlignment::MiddleCenter);
     auto* premium = cover->AddComponent<PopupCollectPremium>();
     premium->warpItem = cells;

@@ -10,14 +10,16 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The campaign as CI checks it: the first and the last level of every chapter played by the
-// executable with the built-in player on a new player's profile. Each must end (won or lost),
-// the first chapter must be won, and every result must be the one in the committed table of
-// all 600 levels (scripts/campaign_results.md, written by scripts/campaign_table.py), so the
-// table cannot go stale. Each case plays ten chapters, so CTest spreads them over its jobs.
+// The campaign as CI checks it: the first and the last level of every chapter, and every level
+// of the first, played by the executable with the built-in player on a new player's profile.
+// Each must end (won or lost), a new player must win the whole first chapter, and every result
+// must be the one in the committed table of all 600 levels (scripts/campaign_results.md,
+// written by scripts/campaign_table.py), so the table cannot go stale. Each case plays ten
+// chapters, so CTest spreads them over its jobs.
 
 struct Played {
     int exitCode = -1;
@@ -89,7 +91,10 @@ TEST_P(CampaignTest, FirstAndLastLevelsEndAsTheTableSays) {
     ASSERT_EQ(table.size(), 600u) << "the committed table lists every level";
     const int firstChapter = GetParam();
     for (int chapter = firstChapter; chapter < firstChapter + 10; ++chapter) {
-        for (int level : {1, 10}) {
+        const std::vector<int> levels = chapter == 1
+                                            ? std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}
+                                            : std::vector<int>{1, 10};
+        for (int level : levels) {
             const std::string name = std::to_string(chapter) + "-" + std::to_string(level);
             SCOPED_TRACE(name);
             const Played played = PlayLevel(name);

@@ -65,6 +65,19 @@ TEST_F(TransformChainTest, MovingAnAncestorMovesTheDescendants) {
     ExpectNear(child->Position(), {2.0f, 0.0f, 0.0f});
 }
 
+// Marking stops at nodes already marked; a version read in between still sees every move.
+TEST_F(TransformChainTest, EveryMoveSinceAVersionWasReadChangesIt) {
+    const uint64_t read = grandchild->TransformVersion();
+    child->SetLocalPosition({2.0f, 0.0f, 0.0f});
+    parent->SetLocalPosition({0.0f, 0.0f, 0.0f});  // below an unread change
+    const uint64_t moved = grandchild->TransformVersion();
+    EXPECT_NE(moved, read);
+    ExpectNear(grandchild->Position(), {0.0f, 0.0f, -5.0f});
+    parent->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    EXPECT_NE(grandchild->TransformVersion(), moved);
+    ExpectNear(grandchild->Position(), {1.0f, 0.0f, -5.0f});
+}
+
 TEST_F(TransformChainTest, SettingWorldValuesReadsThemBack) {
     grandchild->SetPosition({5.0f, -1.0f, 7.0f});
     ExpectNear(grandchild->Position(), {5.0f, -1.0f, 7.0f});

@@ -220,6 +220,62 @@ const HookScenario kHookScenarios[] = {
      {"a:Created", "a:Activated", "| step", "a:Started", "a:Frame", "b:Created", "b:Activated",
       "| step", "b:Started", "a:Frame", "b:Frame"}},
 
+    // Phases visit only components with that hook, in creation order, whatever their history.
+    {"OlderComponentSwitchedOnMidFrameWaitsItsTurn",
+     [](World& w, HookLog& log) {
+         SceneObject* first = w.CreateObject("first");
+         first->SetActive(false);
+         AddRecorder(first, log, "a");
+         Recorder* b = AddRecorder(w.CreateObject("o"), log, "b");
+         AddRecorder(w.CreateObject("o"), log, "c");
+         w.Step(kFrame);
+         b->reactions["Frame"] = [first](Recorder& self) {
+             self.reactions.erase("Frame");
+             first->SetActive(true);
+         };
+         log.Note("step");
+         w.Step(kFrame);
+         log.Note("step");
+         w.Step(kFrame);
+     },
+     {"b:Created", "b:Activated", "c:Created", "c:Activated", "b:Started", "c:Started", "b:Frame",
+      "c:Frame", "| step", "b:Frame", "a:Created", "a:Activated", "c:Frame", "| step", "a:Started",
+      "a:Frame", "b:Frame", "c:Frame"}},
+
+    {"LaterComponentSwitchedOnMidFrameIsVisitedInItsPlace",
+     [](World& w, HookLog& log) {
+         Recorder* a = AddRecorder(w.CreateObject("o"), log, "a");
+         AddRecorder(w.CreateObject("o"), log, "b");
+         SceneObject* last = w.CreateObject("last");
+         AddRecorder(last, log, "c");
+         w.Step(kFrame);
+         last->SetActive(false);
+         a->reactions["Frame"] = [last](Recorder& self) {
+             self.reactions.erase("Frame");
+             last->SetActive(true);
+         };
+         log.Note("step");
+         w.Step(kFrame);
+     },
+     {"a:Created", "a:Activated", "b:Created", "b:Activated", "c:Created", "c:Activated",
+      "a:Started", "b:Started", "c:Started", "a:Frame", "b:Frame", "c:Frame", "c:Deactivated",
+      "| step", "a:Frame", "c:Activated", "b:Frame", "c:Frame"}},
+
+    {"SwitchedOffAndOnKeepsItsPlace",
+     [](World& w, HookLog& log) {
+         SceneObject* o = w.CreateObject("o");
+         AddRecorder(o, log, "a");
+         AddRecorder(w.CreateObject("o"), log, "b");
+         w.Step(kFrame);
+         o->SetActive(false);
+         w.Step(kFrame);
+         o->SetActive(true);
+         log.Note("step");
+         w.Step(kFrame);
+     },
+     {"a:Created", "a:Activated", "b:Created", "b:Activated", "a:Started", "b:Started", "a:Frame",
+      "b:Frame", "a:Deactivated", "b:Frame", "a:Activated", "| step", "a:Frame", "b:Frame"}},
+
     {"OnStartedRunsOnceBeforeTheFirstPhysicsStep",
      [](World& w, HookLog& log) {
          w.SetFixedStep(0.25f);

@@ -40,6 +40,8 @@ TEST_F(DivaFusionTest, EnteringCoversTheTeamAndTheDivine) {
     EXPECT_TRUE(Cell(10)->IsFusionMode);
     EXPECT_FALSE(Fusion().IsFusionReady);
     EXPECT_TRUE(Shown(Fusion().FusionImage));
+    EXPECT_LT(Screen().ItemScroll->VerticalNormalizedPosition(), 0.99f)
+        << "the page scrolls down to the collection, where the picks are made";
 }
 
 TEST_F(DivaFusionTest, ThreeAlikeFuseIntoOneRarityHigherInOneSave) {
@@ -83,9 +85,10 @@ TEST_F(DivaFusionTest, ThreeAlikeFuseIntoOneRarityHigherInOneSave) {
     EXPECT_FALSE(Covered(13));
 }
 
-// A fused Diva always gets a wave that battles have: never 0.
+// A fused Diva always gets a wave that every battle has: never 0, and never past the ten waves
+// of a chapter's first level.
 TEST_F(DivaFusionTest, TheResultsStartWaveIsOneOfTheBattlesWaves) {
-    for (const auto& [unit, wave] : {std::pair{0.0f, 1}, {0.9999f, 14}}) {
+    for (const auto& [unit, wave] : {std::pair{0.0f, 1}, {0.5f, 6}, {0.9999f, 10}}) {
         ScriptRandom().PushUnit(unit).PushUnit(0.0f);
         const int id = Profile().SttDivaID;
         Screen().RalityUpAngel(7, 2, {});

@@ -153,7 +153,7 @@ TEST_F(DivaLevelTest, TheDetailPopupShowsHerWhole) {
     EXPECT_EQ(TextOf(Detail().ListAbilitytxt[0]), "Every tower deals 9% more damage.")
         << "0.0875 is 8.75 %, shown as 9";
     EXPECT_EQ(TextOf(Detail().ListAbilitytxt[1]), "Grants 10 gold when she acts.");
-    EXPECT_EQ(TextOf(Detail().ListAbilitytxt[2]), "Brings 900 coins every day.");
+    EXPECT_EQ(TextOf(Detail().ListAbilitytxt[2]), "Coins every day: 900.");
     EXPECT_EQ(TextOf(Detail().ListAbilitytxt[3]), "Builds 1 random tower when she acts.");
 }
 

@@ -45,6 +45,8 @@ TEST_F(DivaRewardsTest, TheFirstVisitGivesAnEpicDivaAndADrawnOneOnce) {
     EXPECT_TRUE(stored.FirstOpenDiva);
     EXPECT_EQ(stored.AllDivaInfos.size(), 2u);
     EXPECT_EQ(Screen().AllDivaItems.size(), 2u) << "the list shows them at once";
+    EXPECT_LT(Screen().ItemScroll->VerticalNormalizedPosition(), 0.99f)
+        << "the page scrolls down to where they wait";
     const auto reports = Reports();
     EXPECT_NE(std::find(reports.begin(), reports.end(), "FirstOpenDiva=FirstOpenDiva"),
               reports.end());

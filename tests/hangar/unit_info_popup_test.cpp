@@ -276,6 +276,8 @@ TEST_F(UnitInfoTest, TheInfoPopupOfATowerLooksAsBefore) {
     OpenFullMenu();
     Profile().AllTowerInfo[1].RankLevel = 3;
     Profile().AllTowerInfo[1].TotalLevel = 9;
+    // The home behind the shade as it settles, past its pop-ins.
+    Seconds(2.0f);
     Show(1, -1, true);
     Seconds(1.0f);
     menu_testing::ExpectLooksAsBefore(menu_testing::RenderFrame(World(), UI()), "unit_info_tower");

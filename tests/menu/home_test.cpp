@@ -5,6 +5,7 @@
 
 #include "data/key_save.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "menu/bot_nav_control.h"
 #include "menu/home_control.h"
@@ -55,6 +56,16 @@ class HomeTest : public MenuTest {
         }
         return cells;
     }
+    // Every reward cell lies inside the popup's dialog, so none hangs over its edge.
+    void ExpectCellsInsideTheDialog() {
+        engine::SceneObject* list = Premium().warpItem.Get();
+        const auto dialog = engine::ui::RectTransform::Of(list->Parent())->WorldCorners();
+        for (size_t i = 0; i < list->ChildCount(); ++i) {
+            const auto cell = engine::ui::RectTransform::Of(list->Child(i))->WorldCorners();
+            EXPECT_GE(cell[0].x, dialog[0].x) << "cell " << i;
+            EXPECT_LE(cell[2].x, dialog[2].x) << "cell " << i;
+        }
+    }
 };
 
 TEST_F(HomeTest, LineUpShowsTheSixSlotsShipAndDrone) {
@@ -76,6 +87,21 @@ TEST_F(HomeTest, LineUpShowsTheSixSlotsShipAndDrone) {
     }
     EXPECT_EQ(Home().MainSpaceShipImage->Sprite(), config.AllSpaceship[0].icon);
     EXPECT_FALSE(Home().mainDroneImage->Owner()->ActiveSelf()) << "no drone on a new profile";
+}
+
+// Until their screens are built, the quests and the galaxy answer with a toast; the ship opens
+// the hangar tab.
+TEST_F(HomeTest, TheHomeButtonsLeadOnOrSayWhatIsComing) {
+    Boot();
+    OpenMenu();
+    ListenToToasts();
+    Seconds(0.6f);
+    Press(Home().QuestBtn.Get());
+    Press(Home().GalaxyBtn.Get());
+    EXPECT_EQ(Toasts(), (std::vector<std::string>{"Daily quests are on their way!",
+                                                  "The galaxy runs are on their way!"}));
+    Press(Home().MainTowerBtn.Get());
+    EXPECT_EQ(BotNavControl::instant->CurrentNav, 1);
 }
 
 TEST_F(HomeTest, ReturningHomeRebuildsTheLineUp) {
@@ -194,6 +220,7 @@ TEST_F(HomeTest, TheFirstPremiumGiftPaysOneDayOfItsOffer) {
                                                         "x2", "x2", "x2", "x2"}));
     Seconds(0.5f);
     Press(Premium().CollectBtn.Get());
+    ExpectCellsInsideTheDialog();
     const AllResourceData wallet = StoredProfile().AllResData;
     EXPECT_DOUBLE_EQ(wallet.Coins, 2500);
     EXPECT_DOUBLE_EQ(wallet.Gems, 30);

@@ -31,35 +31,61 @@ bool InGroup(const Unit& creep, UnitTargetGroup group) {
 }  // namespace
 
 std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group) {
+    std::vector<Unit*> found;
+    CreepsWithinRange(pos, range, group, found);
+    return found;
+}
+
+void CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group,
+                       std::vector<Unit*>& found) {
     // The spawner's live list is the battle's creep list; a field without a spawner (creeps
     // placed by hand) falls back on the units that are on the field.
     if (SpawnManager::instance) {
-        return SpawnManager::GetUnitsWithinRange(pos, range, static_cast<int>(group));
+        SpawnManager::GetUnitsWithinRange(pos, range, static_cast<int>(group), found);
+        return;
     }
-    std::vector<Unit*> found;
+    found.clear();
     engine::World* world = engine::World::Current();
-    if (world == nullptr) return found;
+    if (world == nullptr) return;
     for (Unit* creep : UnitRoster::Of(*world).Creeps()) {
         if (creep->IsDestroyed() || !InGroup(*creep, group)) continue;
         if (InReach(*creep, pos, range)) found.push_back(creep);
     }
-    return found;
+}
+
+bool AnyCreepWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group) {
+    if (SpawnManager::instance) {
+        return SpawnManager::AnyUnitWithinRange(pos, range, static_cast<int>(group));
+    }
+    engine::World* world = engine::World::Current();
+    if (world == nullptr) return false;
+    for (Unit* creep : UnitRoster::Of(*world).Creeps()) {
+        if (creep->IsDestroyed() || !InGroup(*creep, group)) continue;
+        if (InReach(*creep, pos, range)) return true;
+    }
+    return false;
 }
 
 std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range) {
+    std::vector<Unit*> found;
+    TowersWithinRange(pos, range, found);
+    return found;
+}
+
+void TowersWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& found) {
     // The tower manager's registry is the battle's tower list; a field without one (towers
     // placed by hand) falls back on the towers that are on the field.
+    found.clear();
     if (TowerManager::instance && !TowerManager::instance->IsDestroyed()) {
-        return TowerManager::GetUnitsWithinRange(pos, range);
+        TowerManager::GetUnitsWithinRange(pos, range, found);
+        return;
     }
-    std::vector<Unit*> found;
     engine::World* world = engine::World::Current();
-    if (world == nullptr) return found;
+    if (world == nullptr) return;
     for (Unit* tower : UnitRoster::Of(*world).Towers()) {
         if (tower->IsPreview() || tower->IsDestroyed()) continue;
         if (InReach(*tower, pos, range)) found.push_back(tower);
     }
-    return found;
 }
 
 std::vector<Unit*> AllCreeps() {

@@ -18,8 +18,14 @@ namespace FieldQueries {
 
 // Live creeps strictly closer to `pos` than `range` plus their radius.
 std::vector<Unit*> CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group);
+// The same into `found` (emptied first), whose room serves the next scan too.
+void CreepsWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group,
+                       std::vector<Unit*>& found);
+// Whether CreepsWithinRange would list any creep, without making the list.
+bool AnyCreepWithinRange(const glm::vec3& pos, float range, UnitTargetGroup group);
 // Built towers (previews excluded) strictly closer to `pos` than `range` plus their radius.
 std::vector<Unit*> TowersWithinRange(const glm::vec3& pos, float range);
+void TowersWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& found);
 // Every live creep: the spawner's list, or the creeps on the field without a spawner.
 std::vector<Unit*> AllCreeps();
 // Every built tower: the tower manager's registry, or the towers on the field without one.

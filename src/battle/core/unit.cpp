@@ -709,11 +709,12 @@ void Unit::PruneTargets() {
     });
 }
 
-std::vector<Unit*> Unit::FindCandidates() {
+void Unit::FindCandidates(std::vector<Unit*>& candidates) {
     if (IsTower()) {
-        return FieldQueries::CreepsWithinRange(GetPos(), GetAttackRange(), GetTargetGroup());
+        FieldQueries::CreepsWithinRange(GetPos(), GetAttackRange(), GetTargetGroup(), candidates);
+    } else {
+        FieldQueries::TowersWithinRange(GetPos(), GetAttackRange(), candidates);
     }
-    return FieldQueries::TowersWithinRange(GetPos(), GetAttackRange());
 }
 
 void Unit::KeepInFieldOfView(std::vector<Unit*>& candidates) const {
@@ -783,7 +784,9 @@ void Unit::ScanForTarget() {
     const int wanted = targetCountPerAttack;
     if (static_cast<int>(attackTargetList.size()) >= wanted || CreepIsOnAttackCD()) return;
 
-    std::vector<Unit*> candidates = FindCandidates();
+    // Kept from one scan to the next for its room: scans run every step.
+    std::vector<Unit*>& candidates = candidateScratch_;
+    FindCandidates(candidates);
     std::erase_if(candidates, [&](const Unit* candidate) {
         if (!candidate->canBeTargeted) return true;
         return std::any_of(attackTargetList.begin(), attackTargetList.end(),
@@ -808,7 +811,8 @@ void Unit::ScanForTarget() {
     if (candidates.size() <= needed) {
         for (Unit* candidate : candidates) attackTargetList.emplace_back(candidate);
     } else {
-        std::vector<bool> picked(candidates.size(), false);
+        std::vector<bool>& picked = pickedScratch_;
+        picked.assign(candidates.size(), false);
         for (size_t n = 0; n < needed; ++n) {
             const size_t index = PickIndex(candidates, picked);
             picked[index] = true;

@@ -312,7 +312,8 @@ class Unit : public engine::Component {
     bool ApplyHPRate(float step);
     void CountDownCooldowns(float step);
     void PruneTargets();
-    std::vector<Unit*> FindCandidates();
+    // The units in reach of a new target, into `candidates`.
+    void FindCandidates(std::vector<Unit*>& candidates);
     void KeepInFieldOfView(std::vector<Unit*>& candidates) const;
     size_t PickIndex(const std::vector<Unit*>& candidates, const std::vector<bool>& picked);
     void SplashAround(const AttackInfo& aInfo);
@@ -324,4 +325,8 @@ class Unit : public engine::Component {
     std::vector<Effect> MakeCachedEffects(std::optional<std::vector<int>>& cache,
                                           const std::vector<int>& levelIDs) const;
     void StampSource(std::vector<Effect>& effects) const;
+
+    // The target scan's lists, kept for their room: a scan runs every physics step.
+    std::vector<Unit*> candidateScratch_;
+    std::vector<bool> pickedScratch_;
 };

@@ -481,21 +481,37 @@ void UnitCreep::SupportPass(float step) {
         return;
     }
     const float range = GetAttackRange_Support();
-    for (size_t i = 0; i < supportTgtList.size();) {
+    // Targets gone or out of reach lose the buff, in list order; the rest close up in one go.
+    const glm::vec3 here = GetPos();
+    size_t kept = 0;
+    for (size_t i = 0; i < supportTgtList.size(); ++i) {
         UnitCreep* target = supportTgtList[i].Get();
-        if (target != nullptr && glm::distance(target->GetPos(), GetPos()) <= range + 0.25f) {
-            ++i;
+        if (target != nullptr && glm::distance(target->GetPos(), here) <= range + 0.25f) {
+            if (kept != i) supportTgtList[kept] = supportTgtList[i];
+            ++kept;
             continue;
         }
         if (target != nullptr) ClearBuffOnTarget(target);
-        supportTgtList.erase(supportTgtList.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    for (Unit* unit : SpawnManager::GetUnitsWithinRange(this, range, 0)) {
+    supportTgtList.resize(kept);
+    // The creeps buffed already, sorted for a quick look per creep in range, and those this
+    // pass adds: together exactly the target list as it grows.
+    std::vector<const UnitCreep*>& linked = linkedScratch_;
+    linked.clear();
+    for (const engine::Ref<UnitCreep>& ref : supportTgtList) linked.push_back(ref.Get());
+    std::sort(linked.begin(), linked.end());
+    const size_t before = supportTgtList.size();
+    std::vector<Unit*>& inReach = inReachScratch_;
+    SpawnManager::GetUnitsWithinRange(here, range, 0, inReach);
+    for (Unit* unit : inReach) {
         UnitCreep* creep = unit->GetCreep();
         if (creep == nullptr || creep == this || creep->IsSupport()) continue;
-        const bool linked = std::any_of(supportTgtList.begin(), supportTgtList.end(),
-                                        [creep](const auto& ref) { return ref.Get() == creep; });
-        if (linked) continue;
+        if (std::binary_search(linked.begin(), linked.end(), creep) ||
+            std::any_of(supportTgtList.begin() + static_cast<std::ptrdiff_t>(before),
+                        supportTgtList.end(),
+                        [creep](const auto& ref) { return ref.Get() == creep; })) {
+            continue;
+        }
         for (Effect effect : GetEffectOnHit_Support()) {
             effect.fromSupport = true;
             effect.duration = std::numeric_limits<float>::infinity();

@@ -191,4 +191,7 @@ class UnitCreep : public Unit {
     void DetachFromSources();
 
     bool left_ = false;
+    // The support pass's lists, kept for their room.
+    std::vector<const UnitCreep*> linkedScratch_;
+    std::vector<Unit*> inReachScratch_;
 };

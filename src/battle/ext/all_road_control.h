@@ -17,7 +17,8 @@ struct RoadData;
 // of its child "Paths", its build platforms those of "Platforms", and it carries a MyRoadTD.
 // Backgrounds are copies of their templates, made the same way. The battle controller shows the
 // level's road and background at its wake, before the battle state holder lays out platforms
-// and paths.
+// and paths; showing a road sets the road's routing switch (flying creeps crossing its mazes
+// straight or not) and frames the battle camera on it.
 class AllRoadControl : public engine::Component {
     ENGINE_COMPONENT(AllRoadControl)
   public:
@@ -37,7 +38,8 @@ class AllRoadControl : public engine::Component {
 
     // The first road that is active in the scene; none when no road is shown.
     static engine::SceneObject* GetRoadAvaliable();
-    // The children of a road's "Paths" and "Platforms" objects (none for no road).
+    // A road's "Paths" and "Platforms" objects, whose children are its paths and platforms
+    // (none for no road).
     static engine::SceneObject* PathRoot(const engine::SceneObject* road);
     static engine::SceneObject* PlatformRoot(const engine::SceneObject* road);
     // The asset name of road `idx` of a folder: "roads/campaign/road_007".

@@ -149,21 +149,54 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* unit, float ran
     return GetUnitsWithinRange(unit->GetPos(), range, tgtGroup);
 }
 
-std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range,
-                                                     int tgtGroup) {
-    std::vector<Unit*> found;
-    SpawnManager* m = Live();
-    if (m == nullptr) return found;
+namespace {
+
+// Visits the live creeps of the group strictly closer to `pos` than `range` plus their radius,
+// in live-list order, until `take` answers false.
+template <class Take>
+void ForEachUnitWithinRange(const std::vector<engine::Ref<Unit>>& live, const glm::vec3& pos,
+                            float range, int tgtGroup, Take take) {
     const auto group = static_cast<UnitTargetGroup>(tgtGroup);
-    for (const engine::Ref<Unit>& ref : m->activeUnitList) {
+    for (const engine::Ref<Unit>& ref : live) {
         Unit* creep = ref.Get();
         if (creep == nullptr) continue;
         if (group == UnitTargetGroup::Ground && creep->IsFlying()) continue;
         if (group == UnitTargetGroup::Air && !creep->IsFlying()) continue;
-        if (glm::distance(creep->GetPos(), pos) < range + creep->GetRadius())
-            found.push_back(creep);
+        if (glm::distance(creep->GetPos(), pos) < range + creep->GetRadius() && !take(creep)) {
+            return;
+        }
     }
+}
+
+}  // namespace
+
+std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range,
+                                                     int tgtGroup) {
+    std::vector<Unit*> found;
+    GetUnitsWithinRange(pos, range, tgtGroup, found);
     return found;
+}
+
+void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
+                                       std::vector<Unit*>& found) {
+    found.clear();
+    SpawnManager* m = Live();
+    if (m == nullptr) return;
+    ForEachUnitWithinRange(m->activeUnitList, pos, range, tgtGroup, [&found](Unit* creep) {
+        found.push_back(creep);
+        return true;
+    });
+}
+
+bool SpawnManager::AnyUnitWithinRange(const glm::vec3& pos, float range, int tgtGroup) {
+    SpawnManager* m = Live();
+    if (m == nullptr) return false;
+    bool any = false;
+    ForEachUnitWithinRange(m->activeUnitList, pos, range, tgtGroup, [&any](Unit*) {
+        any = true;
+        return false;
+    });
+    return any;
 }
 
 bool SpawnManager::OnFinalWave() {

@@ -71,6 +71,11 @@ class SpawnManager : public engine::Component {
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* unit, float range, int tgtGroup = 0);
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range,
                                                   int tgtGroup = 0);
+    // The same into `found` (emptied first), whose room serves the next scan too; and whether
+    // there is any such creep at all, without the list.
+    static void GetUnitsWithinRange(const glm::vec3& pos, float range, int tgtGroup,
+                                    std::vector<Unit*>& found);
+    static bool AnyUnitWithinRange(const glm::vec3& pos, float range, int tgtGroup = 0);
     // The player's next-wave call.
     static void Spawn();
     // A creep made outside a group (sub-creeps, the game's special creeps).

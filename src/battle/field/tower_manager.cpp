@@ -643,10 +643,17 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(const Unit* unit, float ran
 
 std::vector<Unit*> TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range) {
     std::vector<Unit*> found;
+    GetUnitsWithinRange(pos, range, found);
+    return found;
+}
+
+void TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range,
+                                       std::vector<Unit*>& found) {
+    found.clear();
     for (const engine::Ref<UnitTower>& tower : GetActiveTowerList()) {
-        if (tower && glm::distance(tower->GetPos(), pos) < range + tower->GetRadius()) {
-            found.push_back(tower.Get());
+        UnitTower* unit = tower.Get();
+        if (unit != nullptr && glm::distance(unit->GetPos(), pos) < range + unit->GetRadius()) {
+            found.push_back(unit);
         }
     }
-    return found;
 }

@@ -108,6 +108,8 @@ class TowerManager : public engine::Component {
     // Registered towers strictly closer than range plus their radius, in registry order.
     static std::vector<Unit*> GetUnitsWithinRange(const Unit* unit, float range);
     static std::vector<Unit*> GetUnitsWithinRange(const glm::vec3& pos, float range);
+    // The same into `found` (emptied first), whose room serves the next scan too.
+    static void GetUnitsWithinRange(const glm::vec3& pos, float range, std::vector<Unit*>& found);
 
     void Visit(engine::FieldVisitor& v) override;
 

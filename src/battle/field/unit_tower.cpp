@@ -228,7 +228,7 @@ void UnitTower::PulseArea() {
 
 void UnitTower::TriggerMine() {
     const float trigger = TowerManager::GetGridSize() * kMineTriggerShare;
-    if (FieldQueries::CreepsWithinRange(GetPos(), trigger, targetGroup).empty()) {
+    if (!FieldQueries::AnyCreepWithinRange(GetPos(), trigger, targetGroup)) {
         cooldownMine = kRetryAfterNoTarget;
         return;
     }

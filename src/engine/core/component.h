@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/fields.h"
 #include "engine/core/object.h"
@@ -11,17 +12,31 @@ namespace engine {
 class SceneObject;
 class World;
 
-// Declares the boilerplate every concrete component needs: its type name and its copy, which
-// Instantiate uses before remapping references.
-#define ENGINE_COMPONENT(Type)                                             \
-  public:                                                                  \
-    const char* TypeName() const override {                                \
-        return #Type;                                                      \
-    }                                                                      \
-    std::unique_ptr<::engine::Component> CloneComponent() const override { \
-        return std::make_unique<Type>(*this);                              \
-    }                                                                      \
-                                                                           \
+// The per-frame and per-step hooks a component type overrides; the world visits a component
+// in a phase only when its type has the hook.
+enum ComponentHooks : unsigned { kFrameHook = 1u, kPhysicsStepHook = 2u };
+
+// Declares the boilerplate every concrete component needs: its type name, its copy, which
+// Instantiate uses before remapping references, and which of the frame and step hooks its
+// type (or a base between it and Component) overrides, told from the hooks' own types.
+#define ENGINE_COMPONENT(Type)                                                   \
+  public:                                                                        \
+    const char* TypeName() const override {                                      \
+        return #Type;                                                            \
+    }                                                                            \
+    std::unique_ptr<::engine::Component> CloneComponent() const override {       \
+        return std::make_unique<Type>(*this);                                    \
+    }                                                                            \
+    unsigned StepHooks() const override {                                        \
+        using Base = ::engine::Component;                                        \
+        return (std::is_same_v<decltype(&Type::OnFrame), void (Base::*)()>       \
+                    ? 0u                                                         \
+                    : ::engine::kFrameHook) |                                    \
+               (std::is_same_v<decltype(&Type::OnPhysicsStep), void (Base::*)()> \
+                    ? 0u                                                         \
+                    : ::engine::kPhysicsStepHook);                               \
+    }                                                                            \
+                                                                                 \
   private:
 
 // Behaviour attached to a scene object. Hooks, by when they run:
@@ -39,12 +54,15 @@ class Component : public Object {
   public:
     Component() = default;
     // Copies carry the serialised state only; the owner and life-cycle flags start afresh.
-    Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+    Component(const Component& other)
+        : Object(other), enabled_(other.enabled_), kind_(other.kind_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
     virtual const char* TypeName() const = 0;
     virtual std::unique_ptr<Component> CloneComponent() const = 0;
+    // ComponentHooks bits (see ENGINE_COMPONENT).
+    virtual unsigned StepHooks() const = 0;
     // The component's serialised fields; overrides call their base class first.
     virtual void Visit(FieldVisitor&) {}
     // A design file has set the fields of this component and its whole hierarchy; the place to
@@ -57,6 +75,13 @@ class Component : public Object {
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool HasStarted() const { return started_; }
+    // The place in the world's creation order (the order of FindAll); 0 outside a world.
+    uint64_t CreationOrder() const { return sequence_; }
+
+    // A few engine types name themselves here, so that the lookups every frame's interface
+    // walk makes need no cast.
+    enum class Kind : uint8_t { Other = 0, RectTransform = 1 };
+    Kind EngineKind() const { return kind_; }
 
     // Runs `routine` at once up to its first wait; it then belongs to this component and ends
     // for good when the owner is deactivated or destroyed. Refused (empty handle, warning) when
@@ -69,6 +94,8 @@ class Component : public Object {
     T* GetComponent() const;
 
   protected:
+    explicit Component(Kind kind) : kind_(kind) {}
+
     virtual void OnCreated() {}
     virtual void OnActivated() {}
     virtual void OnStarted() {}
@@ -84,6 +111,7 @@ class Component : public Object {
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
+    Kind kind_ = Kind::Other;
     bool created_ = false;
     bool activated_ = false;  // OnActivated ran and OnDeactivated has not yet
     bool started_ = false;
@@ -91,6 +119,7 @@ class Component : public Object {
     bool tornDown_ = false;  // OnTornDown ran (or would have): no hook runs again
     uint64_t sequence_ = 0;  // creation order within the world
     size_t registryIndex_ = 0;
+    unsigned hooks_ = 0;  // StepHooks(), taken when the world registers the component
     std::vector<RoutineHandle> routines_;
 };
 

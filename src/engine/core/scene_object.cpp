@@ -190,14 +190,24 @@ void SceneObject::SetLocalPose(const glm::vec3& position, const glm::quat& rotat
     MarkTransformDirty();
 }
 
+// A node is only ever clean below a clean parent (a world matrix is brought up to date from the
+// top down), so a dirty node's whole subtree is dirty already and the marking stops there. Its
+// version was raised when it became dirty, and nobody has read it since: reading the version
+// brings the matrix up to date first.
 void SceneObject::MarkTransformDirty() {
     if (world_ != nullptr) world_->NoteTransformChanged();
     auto mark = [](auto&& self, SceneObject& node) -> void {
+        if (node.worldDirty_) return;
         node.worldDirty_ = true;
         ++node.transformVersion_;
         for (auto& child : node.children_) self(self, *child);
     };
     mark(mark, *this);
+}
+
+uint64_t SceneObject::TransformVersion() const {
+    UpdateWorldMatrix();
+    return transformVersion_;
 }
 
 void SceneObject::UpdateWorldMatrix() const {
@@ -281,6 +291,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (world_ != nullptr) world_->OnComponentAdded(*raw);
     return raw;
 }

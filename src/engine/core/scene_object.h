@@ -80,10 +80,13 @@ class SceneObject final : public Object {
     glm::vec3 Right() const;    // +x
     glm::vec3 Up() const;       // +y
     // Changes whenever the world transform of this object may have changed; caches compare it.
-    uint64_t TransformVersion() const { return transformVersion_; }
+    uint64_t TransformVersion() const;
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Changes whenever a component is added to or removed from this object; caches of what an
+    // object carries compare it.
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
     template <class T, class... Args>
     T* AddComponent(Args&&... args);
     Component* AddComponent(std::unique_ptr<Component> component);
@@ -134,6 +137,7 @@ class SceneObject final : public Object {
     mutable glm::mat4 localToWorld_{1.0f};
     mutable bool worldDirty_ = true;
     uint64_t transformVersion_ = 1;
+    uint64_t componentsVersion_ = 1;
 };
 
 }  // namespace engine

@@ -191,6 +191,7 @@ SceneObject* World::FindObject(const std::string& name) const {
 
 void World::OnComponentAdded(Component& component) {
     component.sequence_ = ++nextSequence_;
+    component.hooks_ = component.StepHooks();
     component.registryIndex_ = registry_.size();
     registry_.push_back(&component);
     SyncComponent(component);
@@ -229,6 +230,7 @@ void World::SyncComponent(Component& component) {
     if (!live) {
         if (component.activated_) {
             component.activated_ = false;
+            NoteDeactivated(component);
             component.OnDeactivated();
         }
         return;
@@ -240,10 +242,12 @@ void World::SyncComponent(Component& component) {
     }
     if (component.enabled_ && !component.activated_) {
         component.activated_ = true;
+        NoteActivated(component);
         component.OnActivated();
         QueueStart(component);
     } else if (!component.enabled_ && component.activated_) {
         component.activated_ = false;
+        NoteDeactivated(component);
         component.OnDeactivated();
     }
 }
@@ -286,6 +290,7 @@ void World::TearDownComponent(Component& component) {
         component.activated_ = false;
         component.OnDeactivated();
     }
+    NoteDeactivated(component, true);
     if (component.created_) component.OnTornDown();
     if (component.startQueued_) {
         std::replace(pendingStarts_.begin(), pendingStarts_.end(), &component,
@@ -311,6 +316,7 @@ void World::TearDown(SceneObject& object) {
             component->StopAllRoutines();
             if (component->activated_) {
                 component->activated_ = false;
+                NoteDeactivated(*component);
                 component->OnDeactivated();
             }
         }
@@ -328,8 +334,10 @@ void World::DestroyNow(Object* target) {
         }
     } else if (auto* component = dynamic_cast<Component*>(target)) {
         TearDownComponent(*component);
-        auto& owned = component->owner_->components_;
-        std::erase_if(owned, [component](const auto& c) { return c.get() == component; });
+        SceneObject& owner = *component->owner_;
+        std::erase_if(owner.components_,
+                      [component](const auto& c) { return c.get() == component; });
+        ++owner.componentsVersion_;
     }
 }
 
@@ -354,10 +362,81 @@ void World::ProcessDestroys() {
 }
 
 void World::CompactRegistry() {
+    frameHooks_.Compact();
+    stepHooks_.Compact();
     if (registryHoles_ == 0) return;
     std::erase(registry_, nullptr);
     for (size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
     registryHoles_ = 0;
+}
+
+// ---- hook lists ----------------------------------------------------------------------------
+
+void World::HookList::Activate(Component& component) {
+    const uint64_t sequence = component.sequence_;
+    if (entries.empty() || entries.back().sequence < sequence) {
+        entries.push_back({sequence, &component, false});
+        return;
+    }
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), sequence,
+        [](const Entry& entry, uint64_t wanted) { return entry.sequence < wanted; });
+    if (at != entries.end() && at->sequence == sequence) {
+        at->component = &component;
+        return;
+    }
+    // An older component active for the first time: it takes its place in creation order, and
+    // a visit under way keeps its position (the newcomer lies behind it or is visited later,
+    // as its place in the world's order says).
+    const size_t index = static_cast<size_t>(at - entries.begin());
+    entries.insert(at, {sequence, &component, false});
+    if (visiting && index <= cursor) ++cursor;
+}
+
+void World::HookList::Deactivate(Component& component, bool tornDown) {
+    auto at = std::lower_bound(
+        entries.begin(), entries.end(), component.sequence_,
+        [](const Entry& entry, uint64_t wanted) { return entry.sequence < wanted; });
+    if (at == entries.end() || at->sequence != component.sequence_) return;
+    at->component = nullptr;
+    if (tornDown && !at->gone) {
+        at->gone = true;
+        ++gone;
+    }
+}
+
+void World::HookList::Compact() {
+    if (gone == 0 || visiting) return;
+    std::erase_if(entries, [](const Entry& entry) { return entry.gone; });
+    gone = 0;
+}
+
+void World::NoteActivated(Component& component) {
+    if (component.hooks_ & kFrameHook) frameHooks_.Activate(component);
+    if (component.hooks_ & kPhysicsStepHook) stepHooks_.Activate(component);
+}
+
+void World::NoteDeactivated(Component& component, bool tornDown) {
+    if (component.hooks_ & kFrameHook) frameHooks_.Deactivate(component, tornDown);
+    if (component.hooks_ & kPhysicsStepHook) stepHooks_.Deactivate(component, tornDown);
+}
+
+// Visits, in creation order, the listed components that existed when the visit began and are
+// started, active and enabled when their turn comes: a component made during the visit waits
+// for the next one, and one switched off earlier in the visit is passed over.
+template <class Hook>
+void World::VisitHooks(HookList& list, Hook hook) {
+    const uint64_t newest = nextSequence_;
+    list.visiting = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        const HookList::Entry entry = list.entries[list.cursor];
+        if (entry.sequence > newest) break;
+        Component* component = entry.component;
+        if (component != nullptr && component->started_ && component->IsActiveAndEnabled()) {
+            hook(*component);
+        }
+    }
+    list.visiting = false;
 }
 
 // ---- scenes --------------------------------------------------------------------------------
@@ -457,12 +536,7 @@ void World::Step(float realFrameTime) {
         clock_.physicsAccumulator -= clock_.fixedDeltaTime;
         clock_.fixedTime += clock_.fixedDeltaTime;
         RunPendingStarts();
-        for (size_t i = 0, n = registry_.size(); i < n; ++i) {
-            Component* component = registry_[i];
-            if (component && component->started_ && component->IsActiveAndEnabled()) {
-                component->OnPhysicsStep();
-            }
-        }
+        VisitHooks(stepHooks_, [](Component& component) { component.OnPhysicsStep(); });
         scheduler_.ResumeAfterPhysicsStep();
     }
     if (clock_.physicsAccumulator < 0.0) clock_.physicsAccumulator = 0.0;
@@ -472,12 +546,7 @@ void World::Step(float realFrameTime) {
 
     // 3. Every OnFrame.
     RunPendingStarts();
-    for (size_t i = 0, n = registry_.size(); i < n; ++i) {
-        Component* component = registry_[i];
-        if (component && component->started_ && component->IsActiveAndEnabled()) {
-            component->OnFrame();
-        }
-    }
+    VisitHooks(frameHooks_, [](Component& component) { component.OnFrame(); });
 
     // 4. Routines.
     scheduler_.ResumeFrameWaits();

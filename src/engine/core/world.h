@@ -123,6 +123,12 @@ class World {
     template <class T>
     T* GetSystem() const;
 
+    // Whether anything shows this world's frames: a window, or a picture to be written. A
+    // headless run that keeps no picture says no, and then draw lists are not built and
+    // particles not moved; nothing the game decides depends on either. True by default.
+    bool FramesShown() const { return framesShown_; }
+    void SetFramesShown(bool shown) { framesShown_ = shown; }
+
     // Counts transform changes of every object in this world, so caches of world poses can
     // tell in one comparison that nothing moved.
     uint64_t TransformEpoch() const { return transformEpoch_; }
@@ -139,6 +145,26 @@ class World {
 
   private:
     struct HookBatch;
+    // The components whose type has one frame or step hook, in creation order, that have been
+    // active and enabled: a phase visits only these, not every component of the world. A
+    // component that stops being active keeps its place, empty, so that a pooled object
+    // switched off and on again costs no insertion; a torn-down one leaves at the end of a
+    // frame. Entries are checked for activity as they are visited, exactly as before.
+    struct HookList {
+        struct Entry {
+            uint64_t sequence;
+            Component* component;  // null while not active
+            bool gone;             // torn down: removed at the next compaction
+        };
+        std::vector<Entry> entries;
+        size_t gone = 0;
+        size_t cursor = 0;  // the entry being visited, while a visit runs
+        bool visiting = false;
+
+        void Activate(Component& component);
+        void Deactivate(Component& component, bool tornDown);
+        void Compact();
+    };
     struct DelayedDestroy {
         double at;
         std::weak_ptr<LifeToken> target;
@@ -148,6 +174,10 @@ class World {
         const SceneObject& original, std::unordered_map<const Object*, Object*>& mapping,
         std::vector<Component*>& components);
     void SyncComponent(Component& component);
+    void NoteActivated(Component& component);
+    void NoteDeactivated(Component& component, bool tornDown = false);
+    template <class Hook>
+    void VisitHooks(HookList& list, Hook hook);
     void QueueStart(Component& component);
     void RunPendingStarts();
     void CollectComponents(SceneObject& object, std::vector<Component*>& out) const;
@@ -171,6 +201,8 @@ class World {
 
     std::vector<std::unique_ptr<SceneObject>> roots_;
     std::vector<Component*> registry_;  // creation order; null where torn down
+    HookList frameHooks_;
+    HookList stepHooks_;
     size_t registryHoles_ = 0;
     uint64_t nextSequence_ = 0;
     std::vector<Component*> pendingStarts_;
@@ -188,6 +220,7 @@ class World {
     Notice<const std::string&> sceneLoaded_;
     bool quitting_ = false;
     uint64_t transformEpoch_ = 0;
+    bool framesShown_ = true;
 };
 
 template <class T>

@@ -68,6 +68,8 @@ bool AppHost::Open() {
 
     auto renderSystem = std::make_unique<RenderSystem>(std::move(renderer));
     renderSystem->SetDrawOnlyForScreenshots(options_.headless);
+    // Headless without a picture to keep, no frame is ever looked at.
+    world_.SetFramesShown(!options_.headless || !options_.screenshotPath.empty());
     if (!options_.screenshotPath.empty()) {
         renderSystem->ScreenshotAtFrame(options_.screenshotFrame, options_.screenshotPath);
     }

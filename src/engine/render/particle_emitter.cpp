@@ -141,7 +141,9 @@ void ParticleEmitter::Simulate(float seconds) {
 }
 
 void ParticleEmitter::OnFrame() {
-    Simulate(GetWorld()->Clock().deltaTime);
+    // Particles only ever show; where no frame is shown they stay as they are.
+    World* world = GetWorld();
+    if (world->FramesShown()) Simulate(world->Clock().deltaTime);
 }
 
 void ParticleEmitter::Draw(DrawContext& context) {

@@ -35,6 +35,8 @@ void TrailRenderer::Prune(double now) {
 }
 
 void TrailRenderer::OnFrame() {
+    // A trail only ever shows; where no frame is shown it records nothing.
+    if (!GetWorld()->FramesShown()) return;
     now_ = GetWorld()->Clock().gameTime;
     Prune(now_);
     if (!emitting) return;

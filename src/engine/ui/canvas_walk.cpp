@@ -42,14 +42,18 @@ class ObjectParts {
   public:
     explicit ObjectParts(const SceneObject& object) : rect_(RectTransform::Of(&object)) {
         parts_ = rect_ != nullptr ? &rect_->Parts() : &scratch_.Of(object);
+        roles_ = rect_ != nullptr ? rect_->PartRoles() : scratch_.AllRoles();
     }
     const std::vector<UIPart>& Parts() const { return *parts_; }
+    // Every role of the parts together: a walk skips what no part does.
+    bool Any(uint32_t roles) const { return (roles_ & roles) != 0; }
     const RectTransform* Rect() const { return rect_; }
 
   private:
     const RectTransform* rect_;
     UIParts scratch_;
     const std::vector<UIPart>* parts_ = nullptr;
+    uint32_t roles_ = 0;
 };
 
 bool MasksChildren(const std::vector<UIPart>& parts) {
@@ -124,20 +128,22 @@ struct DrawWalk {
 bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, HitResult& result) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return false;
     ObjectParts parts(object);
-    for (const UIPart& part : parts.Parts()) {
-        const CanvasGroup* group = part.AsCanvasGroup();
-        if (group == nullptr || !group->Enabled()) continue;
-        blocks =
-            group->IgnoreParentGroups() ? group->BlocksPointer() : blocks && group->BlocksPointer();
+    if (parts.Any(kRoleCanvasGroup)) {
+        for (const UIPart& part : parts.Parts()) {
+            const CanvasGroup* group = part.AsCanvasGroup();
+            if (group == nullptr || !group->Enabled()) continue;
+            blocks = group->IgnoreParentGroups() ? group->BlocksPointer()
+                                                 : blocks && group->BlocksPointer();
+        }
     }
-    if (MasksChildren(parts.Parts())) {
+    if (parts.Any(kRoleRectMask) && MasksChildren(parts.Parts())) {
         const RectTransform* mask = parts.Rect();
         if (mask != nullptr && !mask->ContainsScreenPoint(point)) return false;
     }
     for (size_t i = object.ChildCount(); i-- > 0;) {
         if (HitObject(*object.Child(i), point, blocks, result)) return true;
     }
-    if (!blocks) return false;
+    if (!blocks || !parts.Any(kRoleGraphic)) return false;
     const auto& list = parts.Parts();
     for (size_t i = list.size(); i-- > 0;) {
         Graphic* graphic = list[i].AsGraphic();

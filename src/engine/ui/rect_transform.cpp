@@ -14,11 +14,23 @@ void RectTransform::Visit(FieldVisitor& v) {
 }
 
 RectTransform* RectTransform::Of(const SceneObject* object) {
-    return object ? object->GetComponent<RectTransform>() : nullptr;
+    if (object == nullptr) return nullptr;
+    // Every interface walk asks this of every object it passes; the kind tells without a cast.
+    for (const auto& component : object->Components()) {
+        if (component->EngineKind() == Kind::RectTransform) {
+            return static_cast<RectTransform*>(component.get());
+        }
+    }
+    return nullptr;
 }
 
 const std::vector<UIPart>& RectTransform::Parts() const {
     return parts_.Of(*Owner());
+}
+
+uint32_t RectTransform::PartRoles() const {
+    parts_.Of(*Owner());
+    return parts_.AllRoles();
 }
 
 RectTransform* RectTransform::ParentRectTransform() const {

@@ -28,6 +28,7 @@ namespace engine::ui {
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
   public:
+    RectTransform() : Component(Kind::RectTransform) {}
     void Visit(FieldVisitor& v) override;
     void OnFieldsLoaded() override;
 
@@ -72,6 +73,8 @@ class RectTransform : public Component {
     static RectTransform* Of(const SceneObject* object);
     // The interface roles of the components on this rectangle's object.
     const std::vector<UIPart>& Parts() const;
+    // Every role of those parts together (UIRole bits).
+    uint32_t PartRoles() const;
     // The parent's rectangle, or null when the parent has none.
     RectTransform* ParentRectTransform() const;
 

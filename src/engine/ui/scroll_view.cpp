@@ -1,5 +1,7 @@
 #include "engine/ui/scroll_view.h"
 
+#include "engine/ui/ui_system.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,10 @@ ScrollView::ScrollView(const ScrollView& other)
       scrollSensitivity_(other.scrollSensitivity_),
       inertia_(other.inertia_),
       decelerationRate_(other.decelerationRate_) {}
+
+void ScrollView::OnActivated() {
+    if (auto* ui = GetWorld()->GetSystem<UISystem>()) ui->RegisterScrollView(this);
+}
 
 void ScrollView::Visit(FieldVisitor& v) {
     Field(v, "content", content_);

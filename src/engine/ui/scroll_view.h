@@ -67,6 +67,10 @@ class ScrollView : public Component, public PointerHandler {
     void OnEndDrag(const PointerEventData& data) override;
     void OnScroll(const PointerEventData& data) override;
 
+  protected:
+    // Makes itself known to the interface system, which ticks the active views.
+    void OnActivated() override;
+
   private:
     glm::vec2 NormalizedPositions() const;
     glm::vec2 ContentPositionInViewport() const;

@@ -57,15 +57,7 @@ bool IsEnabled(const UIPart& part) {
 }
 
 bool UIParts::Matches(const SceneObject& object) const {
-    const auto& components = object.Components();
-    if (components.size() != parts_.size()) return false;
-    for (size_t i = 0; i < parts_.size(); ++i) {
-        if (components[i].get() != parts_[i].component ||
-            components[i]->InstanceId() != parts_[i].id) {
-            return false;
-        }
-    }
-    return true;
+    return builtFor_ == &object && builtVersion_ == object.ComponentsVersion();
 }
 
 void UIParts::Rebuild(const SceneObject& object) {
@@ -76,6 +68,8 @@ void UIParts::Rebuild(const SceneObject& object) {
         parts_.push_back({component.get(), component->InstanceId(), roles});
         allRoles_ |= roles;
     }
+    builtFor_ = &object;
+    builtVersion_ = object.ComponentsVersion();
 }
 
 const std::vector<UIPart>& UIParts::Of(const SceneObject& object) {

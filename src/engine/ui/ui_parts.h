@@ -60,8 +60,8 @@ T* FirstEnabled(const std::vector<UIPart>& parts, T* (UIPart::*as)() const) {
 }
 
 // The interface roles of one object's components, in component order. Checked against the
-// object's components (by instance id) on each use and rebuilt when they changed. A copy
-// starts empty: it belongs to another object.
+// object's components version on each use and rebuilt when they changed. A copy starts empty:
+// it belongs to another object.
 class UIParts {
   public:
     UIParts() = default;
@@ -78,6 +78,8 @@ class UIParts {
 
     std::vector<UIPart> parts_;
     uint32_t allRoles_ = 0;
+    const SceneObject* builtFor_ = nullptr;
+    uint64_t builtVersion_ = 0;  // the object's components version the parts were read at
 };
 
 // The parts of `object` (or of an object without a rectangle, worked out afresh).

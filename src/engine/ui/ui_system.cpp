@@ -18,7 +18,8 @@ namespace {
 // the children's own groups run, and every selectable shows its current state.
 void RefreshObject(SceneObject& object, const TextMeasurer& measurer) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
-    if (const RectTransform* rect = RectTransform::Of(&object)) {
+    const RectTransform* rect = RectTransform::Of(&object);
+    if (rect != nullptr && (rect->PartRoles() & (kRoleLayoutGroup | kRoleSelectable))) {
         // Layouts and tints touch other objects and state, never this object's components, so
         // the parts stay as they are while we go through them.
         for (const UIPart& part : rect->Parts()) {
@@ -46,6 +47,7 @@ UISystem::UISystem(World& world)
     : world_(world), inputPort_(std::make_unique<InputTextEntryPort>(world.GetInput())) {
     router_.SetPressListener([this](SceneObject* over) { OnPress(over); });
     for (Canvas* canvas : world.FindAll<Canvas>()) RegisterCanvas(canvas);
+    for (ScrollView* view : world.FindAll<ScrollView>()) RegisterScrollView(view);
     world_.GetInput().SetPointerOverInterfaceQuery(
         [this](int pointerId) { return IsPointerOverInterface(pointerId); });
 }
@@ -68,6 +70,17 @@ void UISystem::RegisterCanvas(Canvas* canvas) {
         if (known.Get() == canvas) return;
     }
     canvases_.emplace_back(canvas);
+}
+
+void UISystem::RegisterScrollView(ScrollView* view) {
+    if (view == nullptr) return;
+    std::erase_if(scrollViews_, [](const Ref<ScrollView>& known) { return !known; });
+    auto at = std::lower_bound(scrollViews_.begin(), scrollViews_.end(), view->CreationOrder(),
+                               [](const Ref<ScrollView>& known, uint64_t order) {
+                                   return known->CreationOrder() < order;
+                               });
+    if (at != scrollViews_.end() && at->Get() == view) return;
+    scrollViews_.insert(at, Ref<ScrollView>(view));
 }
 
 void UISystem::UnregisterCanvas(Canvas* canvas) {
@@ -120,7 +133,13 @@ void UISystem::ProcessInput(const UIInputFrame& frame, TextEntryPort* port) {
         router_.Process(pointer, hit, pointer.id == -1 ? frame.scrollNotches : 0.0f);
     }
     RouteKeyboard(frame.keyboard, port);
-    for (ScrollView* view : world_.FindAll<ScrollView>()) view->Tick(frame.realDeltaTime);
+    // The views active now, as the world would list them; a tick may change the list.
+    std::vector<ScrollView*>& views = scrollViewsToTick_;
+    views.clear();
+    for (const Ref<ScrollView>& known : scrollViews_) {
+        if (known && known->IsActiveAndEnabled()) views.push_back(known.Get());
+    }
+    for (ScrollView* view : views) view->Tick(frame.realDeltaTime);
     currentPort_ = nullptr;
 }
 

@@ -16,6 +16,8 @@
 
 namespace engine::ui {
 
+class ScrollView;
+
 // Order of the interface among the renderer's overlays: above the battlefield's own.
 inline constexpr int kInterfaceOverlayOrder = 100;
 
@@ -59,6 +61,9 @@ class UISystem : public FrameSystem {
     // it starts).
     void RegisterCanvas(Canvas* canvas);
     void UnregisterCanvas(Canvas* canvas);
+    // Scroll views make themselves known as they become active; the system ticks those still
+    // active, in creation order, once a frame.
+    void RegisterScrollView(ScrollView* view);
 
     HitResult HitTest(glm::vec2 screenPoint) const;
     // Whether the pointer (-1 the mouse, otherwise a finger id) is over a widget that takes
@@ -80,6 +85,8 @@ class UISystem : public FrameSystem {
     PointerRouter router_;
     Ref<Selectable> selected_;
     mutable std::vector<Ref<Canvas>> canvases_;
+    std::vector<Ref<ScrollView>> scrollViews_;    // in creation order
+    std::vector<ScrollView*> scrollViewsToTick_;  // this frame's, kept for its room
     TextEntryPort* currentPort_ = nullptr;
     std::unique_ptr<InputTextEntryPort> inputPort_;
     bool attachedToRenderer_ = false;

@@ -264,10 +264,12 @@ TEST_F(DivaBattleTest, NoTeamNoTiles) {
     EXPECT_FALSE(AnnouncementShown());
 }
 
-// The interface of the battle at the moment the Divas of wave 3 act.
+// The interface of the battle at the moment the Divas of wave 3 act; two start boosters sit in
+// their row above the team's tiles.
 TEST_F(DivaBattleTest, TheAnnouncementLooksAsBefore) {
     Team({EpicOfWaveThree(), TeamDiva(8, 33, 1, 3, 0.06f, {Ability(EnumDivaAb::StartGold, 4, 0)}),
           TeamDiva(9, 58, 3, 6, 0.12f, {})});
+    MyLevelConfig::instance->ListBoosterUse = {true, false, true, false};
     StartBattle();
     for (int i = 0; i < 3; ++i) NextWave();
     Seconds(0.2f);
