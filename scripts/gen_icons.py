@@ -98,27 +98,10 @@ def component(template, kind):
     return None
 
 
-# The colours of the shipped units until their templates carry a look of their own.
-ACCENTS = {
-    "TowerGold": (1.0, 0.8, 0.25), "TowerBlaster": (0.25, 0.95, 0.75),
-    "TowerCryo": (0.55, 0.9, 1.0), "TowerRailgun": (0.45, 0.6, 1.0),
-    "TowerPowerRelay": (0.8, 0.5, 1.0), "TowerMissile": (1.0, 0.55, 0.25),
-    "TowerShockwave": (0.7, 1.0, 0.3), "TowerMine": (1.0, 0.3, 0.3),
-    "TowerStormBlaster": (0.6, 0.55, 1.0), "TowerFlakCannon": (1.0, 0.75, 0.3),
-    "TowerHellfire": (1.0, 0.3, 0.45), "TowerClusterLauncher": (1.0, 0.9, 0.35),
-    "CreepScout": (1.0, 0.45, 0.25), "CreepCrawler": (0.95, 0.65, 0.2),
-    "CreepBrute": (0.8, 0.3, 0.25), "CreepWasp": (1.0, 0.82, 0.2),
-    "CreepTitan": (0.85, 0.3, 0.55), "CreepPulsar": (1.0, 0.4, 0.6),
-    "CreepWarden": (1.0, 0.6, 0.35), "CreepHive": (0.75, 0.45, 0.2),
-}
-
-
 def unit_accent(template, fallback):
     look = component(template, "UnitLook")
     if look and "accent" in look:
         return tuple(look["accent"][:3])
-    if template["name"] in ACCENTS:
-        return ACCENTS[template["name"]]
     shape = component(template, "ShapeRenderer")
     if shape and "color" in shape:
         return tuple(shape["color"][:3])

@@ -335,7 +335,7 @@ int RunScriptedBattle(engine::World& world, engine::AppHost& host, const Options
         return !cutShort;
     });
     out << summary.Line() << std::endl;
-    return cutShort ? 0 : summary.ExitCode();
+    return cutShort ? kExitDone : summary.ExitCode();
 }
 
 }  // namespace app

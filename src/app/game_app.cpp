@@ -1,10 +1,8 @@
 #include "app/game_app.h"
 
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/battle_script_runner.h"
 #include "app/demo_scene.h"

@@ -21,6 +21,11 @@
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_buff_spot.h"
 #include "battle/field/unit_tower.h"
+#include "battle/look/battle_backdrop.h"
+#include "battle/look/battle_look.h"
+#include "battle/look/road_look.h"
+#include "battle/look/shot_look.h"
+#include "battle/look/unit_look.h"
 #include "battle/ui/check_ui_booster.h"
 #include "battle/ui/chest_reward_item.h"
 #include "battle/ui/ui.h"
@@ -28,6 +33,7 @@
 #include "battle/ui/ui_build_button.h"
 #include "battle/ui/ui_construct_overlay_item.h"
 #include "battle/ui/ui_control.h"
+#include "battle/ui/ui_damage_flash.h"
 #include "battle/ui/ui_dnd_status_overlay.h"
 #include "battle/ui/ui_game_over_screen.h"
 #include "battle/ui/ui_hp_overlay_item.h"
@@ -43,6 +49,7 @@
 #include "battle/ui/ui_screen.h"
 #include "battle/ui/ui_tooltip.h"
 #include "battle/ui/ui_tower_select.h"
+#include "battle/ui/ui_wave_banner.h"
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_components.h"
@@ -60,6 +67,14 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     registry.Register<UnitCreep>("UnitCreep");
     registry.Register<CreepSpriteAnimation>("CreepSpriteAnimation");
     registry.Register<ShootObject>("ShootObject");
+    // The battle's look: backdrop, road, units, shots and their effects.
+    registry.Register<BattleBackdrop>("BattleBackdrop");
+    registry.Register<BattleLook>("BattleLook");
+    registry.Register<UnitLook>("UnitLook");
+    registry.Register<ShotLook>("ShotLook");
+    registry.Register<PlatformLook>("PlatformLook");
+    registry.Register<PathLaneLook>("PathLaneLook");
+    registry.Register<ObstacleLook>("ObstacleLook");
     // Unit, shot and effect templates carry drawables and animators.
     engine::RegisterRenderComponents(registry);
     engine::RegisterAnimationComponents(registry);
@@ -95,6 +110,8 @@ void RegisterBattleComponents(engine::ComponentRegistry& registry) {
     // The top bars and the message stack.
     registry.Register<UIHUDButton>("UIHUDButton");
     registry.Register<UIHUD>("UIHUD");
+    registry.Register<UIWaveBanner>("UIWaveBanner");
+    registry.Register<UIDamageFlash>("UIDamageFlash");
     registry.Register<UIMessage>("UIMessage");
     // Small looks: size, bobbing, rocking, spinning, markers, pulsing and flashing.
     registry.Register<RandomSize>("RandomSize");

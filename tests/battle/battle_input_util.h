@@ -13,6 +13,7 @@
 #include "battle/core/rsc_manager.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/camera_control.h"
+#include "battle/field/camera_framing.h"
 #include "battle/field/node_td.h"
 #include "battle/field/select_info.h"
 #include "battle/ui/ui_control.h"
@@ -59,6 +60,8 @@ class BattleInputTest : public BattleTest {
         ASSERT_TRUE(UIControl::instance) << "the scene has no input controller";
         configure(*UIControl::instance);
         Frames(2);
+        // Pointer tests press where the camera shows a node now: the opening sweep ends first.
+        if (auto* framing = World().FindFirst<CameraFraming>()) framing->FinishSweep();
     }
     void StartBattle(int roadIndex = 0) {
         StartBattle(roadIndex, [](UIControl&) {});

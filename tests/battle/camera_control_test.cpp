@@ -10,6 +10,7 @@
 
 #include "battle/battle_scene.h"
 #include "battle/field/camera_control.h"
+#include "battle/field/camera_framing.h"
 #include "battle/field/path.h"
 #include "battle_test_util.h"
 #include "engine/core/template_store.h"
@@ -566,8 +567,12 @@ TEST_F(BattleSceneCameraTest, TheSceneCameraSitsOnARigAndKeepsItsView) {
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->Owner()->Name(), "Main Camera");
     EXPECT_EQ(cam->Owner(), rig->Owner()->Child(0));
-    ExpectNear(cam->Owner()->Position(), {0.0f, 14.0f, -12.0f}, 0.01f);
-    EXPECT_LT(engine::Angle(cam->Owner()->Rotation(), engine::Euler(50.0f, 0.0f, 0.0f)), 0.01f);
+    // The start view is the road's framing (see camera_framing_test), at the scene's pitch.
+    CameraFraming* framing = rig->Owner()->GetComponent<CameraFraming>();
+    ASSERT_NE(framing, nullptr);
+    framing->FinishSweep();
+    EXPECT_NEAR(engine::EulerAngles(rig->Owner()->Rotation()).x, 50.0f, 0.01f);
+    EXPECT_NEAR(framing->StartView().pitch, 50.0f, 0.01f);
     EXPECT_GE(-rig->currentZoom, rig->minZoomDistance);
     EXPECT_LE(-rig->currentZoom, rig->maxZoomDistance);
 }

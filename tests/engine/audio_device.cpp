@@ -62,18 +62,40 @@ TEST_F(AudioDeviceTest, WhateverOpensThePlayerBehavesAlike) {
         EXPECT_EQ(player->IsSilent(), player->NullBackend() != nullptr);
         EXPECT_GT(player->ChannelCount(), SoundPlayer::kNamedChannels);
 
-        SoundHandle loop = player->Play("Laser", PlayOptions().Volume(0.5f).Looping());
+        // Clips the content folder has no file for: their stand-in tone is 0.06 s long.
+        SoundHandle loop = player->Play("Test_Loop", PlayOptions().Volume(0.5f).Looping());
         EXPECT_TRUE(player->IsPlaying(loop));
         player->SetCategoryVolume(kSfxCategory, 0.5f);
         EXPECT_FLOAT_EQ(player->EffectiveVolume(loop), 0.25f);
-        EXPECT_NEAR(player->ClipLength("Laser"), 0.06f, 0.005f);
+        EXPECT_NEAR(player->ClipLength("Test_Loop"), 0.06f, 0.005f);
         player->Stop(loop);
         EXPECT_FALSE(player->IsPlaying(loop));
-        SoundHandle named = player->PlayOnChannel("Voice", "Gate", PlayOptions().Looping());
+        SoundHandle named = player->PlayOnChannel("Voice", "Test_Voice", PlayOptions().Looping());
         EXPECT_TRUE(player->IsChannelPlaying("Voice"));
         player->StopAll();
         EXPECT_FALSE(player->IsPlaying(named));
     }
+}
+
+// The shipped music loops are compressed WAV files, which the device decodes into memory and
+// loops on a channel of their own.
+TEST_F(AudioDeviceTest, TheShippedMusicLoopsPlayOnADevice) {
+    AudioDeviceOptions dummy;
+    dummy.driver = "dummy";
+    auto player = SoundPlayer::CreateWithDevice(dummy);
+    if (player->IsSilent()) GTEST_SKIP() << "this SDL has no dummy audio driver";
+    LogCapture log;
+    for (const char* loop : {"music/battle_loop", "music/menu_loop"}) {
+        player->PlayMusic(loop);
+        EXPECT_TRUE(player->IsMusicPlaying()) << loop;
+        SoundHandle effect = player->Play("Test_Loop", PlayOptions().Looping());
+        EXPECT_TRUE(player->IsPlaying(effect)) << "effects play beside the music";
+        player->StopAll();
+        EXPECT_TRUE(player->IsMusicPlaying()) << "stopping the effects leaves the music";
+    }
+    player->StopMusic();
+    EXPECT_FALSE(player->IsMusicPlaying());
+    EXPECT_TRUE(log.Texts(LogLevel::Warning).empty());
 }
 
 }  // namespace

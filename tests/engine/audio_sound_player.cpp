@@ -288,6 +288,57 @@ TEST_F(SoundPlayerTest, MusicPlaysBesideTheChannelsInItsCategory) {
     EXPECT_EQ(Player().CurrentMusic(), "");
 }
 
+// Forty towers firing the same shot: past its limit a clip takes over its own oldest copy, so
+// the other sounds keep their channels.
+TEST_F(SoundPlayerTest, AClipAtItsVoiceLimitTakesOverItsOldestCopy) {
+    Player().SetVoiceLimit("Shot", 3);
+    SoundHandle music = Player().Play("Gate", PlayOptions().Looping());
+    std::vector<SoundHandle> shots;
+    for (int i = 0; i < 40; ++i) shots.push_back(Player().Play("Shot", PlayOptions().Looping()));
+    int sounding = 0;
+    for (int channel = 0; channel < Player().ChannelCount(); ++channel) {
+        if (Player().ChannelClip(channel) == "Shot") ++sounding;
+    }
+    EXPECT_EQ(sounding, 3);
+    EXPECT_TRUE(Player().IsPlaying(music)) << "the other clip keeps its channel";
+    // The newest three sound; the 38th took over the 35th's channel, and so on.
+    EXPECT_TRUE(Player().IsPlaying(shots[39]));
+    EXPECT_TRUE(Player().IsPlaying(shots[37]));
+    EXPECT_FALSE(Player().IsPlaying(shots[36]));
+    EXPECT_EQ(shots[39].channel, shots[36].channel);
+}
+
+TEST_F(SoundPlayerTest, TheMixFileGivesClipsTheirLimitsAndVolumes) {
+    engine::testing::WriteBytes(Dir() / "audio" / "mix.json", R"({"defaultVoices": 2,
+        "clips": {"Shot": {"voices": 1, "volume": 0.5}, "Boom": {"volume": 0.25}}})");
+    Player().SetContentDir(Dir());
+    EXPECT_EQ(Player().VoiceLimit("Shot"), 1);
+    EXPECT_EQ(Player().VoiceLimit("Boom"), 2) << "the default";
+    EXPECT_EQ(Player().VoiceLimit("Other"), 2);
+    Player().SetCategoryVolume(kSfxCategory, 0.8f);
+    SoundHandle boom = Player().Play("Boom");
+    EXPECT_FLOAT_EQ(VolumeOn(boom), 0.25f * 0.8f);
+    SoundHandle first = Player().Play("Shot", PlayOptions().Looping());
+    SoundHandle second = Player().Play("Shot", PlayOptions().Looping());
+    EXPECT_EQ(first.channel, second.channel);
+    EXPECT_FALSE(Player().IsPlaying(first));
+}
+
+TEST_F(SoundPlayerTest, ABrokenMixFileIsNamedAndChangesNothing) {
+    LogCapture log;
+    engine::testing::WriteBytes(Dir() / "audio" / "mix.json",
+                                R"({"clips": {"Shot": {"voices": "many"}}})");
+    Player().SetContentDir(Dir());
+    EXPECT_EQ(Player().VoiceLimit("Shot"), 0);
+    EXPECT_FLOAT_EQ(Player().ClipVolume("Shot"), 1.0f);
+    bool named = false;
+    for (const std::string& line : log.Texts(LogLevel::Warning)) {
+        named =
+            named || line.find("audio/mix.json: field 'clips.Shot.voices'") != std::string::npos;
+    }
+    EXPECT_TRUE(named);
+}
+
 TEST_F(SoundPlayerTest, CurrentIsTheInstalledPlayerAndNeverDangles) {
     EXPECT_EQ(&SoundPlayer::Current(), &Player());
     {

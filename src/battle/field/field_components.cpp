@@ -3,6 +3,7 @@
 #include "battle/field/astar.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/camera_control.h"
+#include "battle/field/camera_framing.h"
 #include "battle/field/path.h"
 #include "battle/field/path_indicator.h"
 #include "battle/field/range_indicator.h"
@@ -17,6 +18,7 @@ void RegisterFieldComponents(engine::ComponentRegistry& registry) {
     registry.Register<Path>("Path");
     registry.Register<RoadCollection>("RoadCollection");
     registry.Register<CameraControl>("CameraControl");
+    registry.Register<CameraFraming>("CameraFraming");
     registry.Register<SelectControl>("SelectControl");
     registry.Register<RangeIndicator>("RangeIndicator");
     registry.Register<PathIndicator>("PathIndicator");

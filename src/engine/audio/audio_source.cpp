@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/music_track.h"
 #include "engine/audio/sound_player.h"
 #include "engine/core/component_registry.h"
 
@@ -55,6 +56,7 @@ void AudioSource::OnDeactivated() {
 
 void RegisterAudioComponents(ComponentRegistry& registry) {
     registry.Register<AudioSource>("AudioSource");
+    registry.Register<MusicTrack>("MusicTrack");
 }
 
 }  // namespace engine

@@ -55,7 +55,7 @@ class AudioSource : public Component {
     SoundHandle handle_;
 };
 
-// Makes "AudioSource" known to template files.
+// Makes "AudioSource" and "MusicTrack" known to template files.
 void RegisterAudioComponents(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -49,10 +49,13 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(const AudioDeviceOptions&
     int channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    const int channelCount = Mix_AllocateChannels(std::max(options.channels, 1));
+    // One channel more than asked for carries WAV music.
+    const int allocated = Mix_AllocateChannels(std::max(options.channels, 1) + 1);
     const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    return std::unique_ptr<SdlAudioBackend>(
-        new SdlAudioBackend(channelCount, frequency, frameBytes));
+    auto backend = std::unique_ptr<SdlAudioBackend>(
+        new SdlAudioBackend(std::max(1, allocated - 1), frequency, frameBytes));
+    backend->musicChannel_ = allocated > 1 ? allocated - 1 : -1;
+    return backend;
 }
 
 SdlAudioBackend::SdlAudioBackend(int channelCount, int frequency, int frameBytes)
@@ -63,6 +66,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     Mix_HaltMusic();
     for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
     if (music_ != nullptr) Mix_FreeMusic(music_);
+    if (musicChunk_ != nullptr) Mix_FreeChunk(musicChunk_);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -130,9 +134,28 @@ void SdlAudioBackend::SetChannelVolume(int channel, float volume) {
     if (ValidChannel(channel)) Mix_Volume(channel, MixerVolume(volume));
 }
 
+bool SdlAudioBackend::PlayMusicChunk(const MusicPlay& music) {
+    if (musicChunk_ == nullptr || musicChunkFile_ != music.file) {
+        if (musicChunk_ != nullptr) Mix_FreeChunk(musicChunk_);
+        musicChunk_ = Mix_LoadWAV(music.file.c_str());
+        musicChunkFile_ = musicChunk_ != nullptr ? music.file : std::string();
+        if (musicChunk_ == nullptr) {
+            Log::Warning("audio: cannot open music '" + music.file + "': " + MixerError());
+            return false;
+        }
+    }
+    Mix_Volume(musicChannel_, MixerVolume(music.volume));
+    return Mix_PlayChannel(musicChannel_, musicChunk_, music.loop ? -1 : 0) >= 0;
+}
+
 bool SdlAudioBackend::PlayMusic(const MusicPlay& music) {
     Mix_HaltMusic();
+    if (musicChannel_ >= 0) Mix_HaltChannel(musicChannel_);
     if (music.file.empty()) return false;
+    if (musicChannel_ >= 0 && music.file.size() > 4 &&
+        music.file.compare(music.file.size() - 4, 4, ".wav") == 0) {
+        return PlayMusicChunk(music);
+    }
     if (music_ == nullptr || musicFile_ != music.file) {
         if (music_ != nullptr) Mix_FreeMusic(music_);
         music_ = Mix_LoadMUS(music.file.c_str());
@@ -149,14 +172,16 @@ bool SdlAudioBackend::PlayMusic(const MusicPlay& music) {
 
 void SdlAudioBackend::StopMusic() {
     Mix_HaltMusic();
+    if (musicChannel_ >= 0) Mix_HaltChannel(musicChannel_);
 }
 
 bool SdlAudioBackend::IsMusicPlaying() const {
-    return Mix_PlayingMusic() != 0;
+    return Mix_PlayingMusic() != 0 || (musicChannel_ >= 0 && Mix_Playing(musicChannel_) != 0);
 }
 
 void SdlAudioBackend::SetMusicVolume(float volume) {
     Mix_VolumeMusic(MixerVolume(volume));
+    if (musicChannel_ >= 0) Mix_Volume(musicChannel_, MixerVolume(volume));
 }
 
 }  // namespace engine

@@ -11,8 +11,11 @@ struct _Mix_Music;
 
 namespace engine {
 
-// Sound through SDL2_mixer: clips are decoded into memory (WAV, Ogg), music is streamed. The
-// mixer plays on SDL's own audio thread; everything here is called from the game thread only.
+// Sound through SDL2_mixer: clips are decoded into memory (WAV, Ogg), music is streamed. A WAV
+// piece of music is decoded into memory too and loops on a channel of its own beside the
+// pool: the mixer's streamed WAV reads plain PCM only, and a decoded loop joins without a gap.
+// The mixer plays on SDL's own audio thread; everything here is called from the game thread
+// only.
 class SdlAudioBackend final : public AudioBackend {
   public:
     // Opens the sound device; null when none opens, with SDL's reason in `why`.
@@ -51,8 +54,14 @@ class SdlAudioBackend final : public AudioBackend {
     int frequency_;
     int frameBytes_;
     std::vector<Mix_Chunk*> chunks_;
+    bool PlayMusicChunk(const MusicPlay& music);
+
     _Mix_Music* music_ = nullptr;
     std::string musicFile_;
+    // The WAV music channel: one past the pool, never handed out as a channel.
+    int musicChannel_ = -1;
+    Mix_Chunk* musicChunk_ = nullptr;
+    std::string musicChunkFile_;
 };
 
 }  // namespace engine

@@ -1,12 +1,17 @@
 #include "engine/audio/sound_player.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_files.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sdl_audio_backend.h"
 #include "engine/audio/tone.h"
 #include "engine/services/assets.h"
+#include "engine/services/json_util.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -80,6 +85,72 @@ void SoundPlayer::SetContentDir(const std::filesystem::path& folder) {
     // Sounds already started keep playing: the back end keeps every clip it loaded.
     contentOverride_ = folder;
     clips_.clear();
+    clipMix_.clear();
+    defaultVoices_ = 0;
+    mixLoaded_ = false;
+}
+
+void SoundPlayer::LoadMix() {
+    if (mixLoaded_) return;
+    mixLoaded_ = true;
+    const std::filesystem::path file = AudioDir() / "mix.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string label = "audio/mix.json";
+    try {
+        const nlohmann::json document = nlohmann::json::parse(text.str());
+        const FieldReader root(document, label);
+        root.ExpectKeys({"defaultVoices", "clips"});
+        const int fallback = root.Int("defaultVoices", 0);
+        std::map<std::string, ClipMix, std::less<>> read;
+        if (auto clips = root.OptionalField("clips")) {
+            clips->ExpectObject();
+            for (auto& [name, value] : clips->Node().items()) {
+                (void)value;
+                const FieldReader entry = clips->Field(name);
+                entry.ExpectKeys({"voices", "volume"});
+                ClipMix mix;
+                mix.voices = std::clamp(entry.Int("voices", -1), -1, 64);
+                mix.volume = Clamp01(entry.Float("volume", 1.0f));
+                // Limits set from code before the file was read stay.
+                if (auto known = clipMix_.find(name); known != clipMix_.end()) continue;
+                read[name] = mix;
+            }
+        }
+        defaultVoices_ = std::clamp(fallback, 0, 64);
+        clipMix_.merge(read);
+    } catch (const std::exception& error) {
+        // A broken mix file costs the limits and volumes, never a sound.
+        Log::Warning(std::string("audio: ") + (dynamic_cast<const AssetError*>(&error) != nullptr
+                                                   ? std::string(error.what())
+                                                   : label + ": " + error.what()));
+    }
+}
+
+SoundPlayer::ClipMix& SoundPlayer::MixOf(std::string_view clip) {
+    LoadMix();
+    auto it = clipMix_.find(clip);
+    if (it == clipMix_.end()) it = clipMix_.emplace(std::string(clip), ClipMix{}).first;
+    return it->second;
+}
+
+int SoundPlayer::VoiceLimit(std::string_view clip) {
+    const ClipMix& mix = MixOf(clip);
+    return mix.voices >= 0 ? mix.voices : defaultVoices_;
+}
+
+void SoundPlayer::SetVoiceLimit(std::string_view clip, int voices) {
+    MixOf(clip).voices = std::clamp(voices, 0, 64);
+}
+
+float SoundPlayer::ClipVolume(std::string_view clip) {
+    return MixOf(clip).volume;
+}
+
+void SoundPlayer::SetClipVolume(std::string_view clip, float volume) {
+    MixOf(clip).volume = Clamp01(volume);
 }
 
 std::filesystem::path SoundPlayer::ContentDir() const {
@@ -136,13 +207,14 @@ SoundHandle SoundPlayer::Start(int channel, std::string_view clip, const PlayOpt
     state.clip = info.name;
     state.category = options.category.empty() ? CategoryOf(clip) : options.category;
     state.volume = Clamp01(options.volume);
+    state.clipGain = ClipVolume(clip);
     ChannelPlay play;
     play.channel = channel;
     play.clip = info.backendClip;
     play.clipName = info.name;
     play.category = state.category;
     play.loop = options.loop;
-    play.volume = Effective(state.category, state.volume);
+    play.volume = Effective(state.category, state.volume * state.clipGain);
     backend_->Play(play);
     return {channel, state.serial};
 }
@@ -156,9 +228,25 @@ int SoundPlayer::PickPoolChannel() const {
     return oldest;
 }
 
+int SoundPlayer::PickChannelFor(std::string_view clip) {
+    const int limit = VoiceLimit(clip);
+    if (limit > 0) {
+        int copies = 0;
+        int oldest = -1;
+        for (int channel = reserved_; channel < ChannelCount(); ++channel) {
+            if (channels_[channel].clip != clip || !backend_->IsPlaying(channel)) continue;
+            ++copies;
+            if (oldest < 0 || channels_[channel].serial < channels_[oldest].serial)
+                oldest = channel;
+        }
+        if (copies >= limit) return oldest;
+    }
+    return PickPoolChannel();
+}
+
 SoundHandle SoundPlayer::Play(std::string_view clip, const PlayOptions& options) {
     if (clip.empty()) return {};
-    return Start(PickPoolChannel(), clip, options);
+    return Start(PickChannelFor(clip), clip, options);
 }
 
 SoundHandle SoundPlayer::PlayOnChannel(int channel, std::string_view clip,
@@ -233,13 +321,14 @@ void SoundPlayer::SetVolume(SoundHandle handle, float volume) {
     if (!Matches(handle)) return;
     ChannelState& state = channels_[handle.channel];
     state.volume = Clamp01(volume);
-    backend_->SetChannelVolume(handle.channel, Effective(state.category, state.volume));
+    backend_->SetChannelVolume(handle.channel,
+                               Effective(state.category, state.volume * state.clipGain));
 }
 
 float SoundPlayer::EffectiveVolume(SoundHandle handle) const {
     if (!IsPlaying(handle)) return 0.0f;
     const ChannelState& state = channels_[handle.channel];
-    return Effective(state.category, state.volume);
+    return Effective(state.category, state.volume * state.clipGain);
 }
 
 // ---- music ---------------------------------------------------------------------------------
@@ -261,7 +350,7 @@ void SoundPlayer::PlayMusic(std::string_view clip, bool loop, float volume) {
     play.clipName = music_.clip;
     play.file = FindClipFile(AudioDir(), clip).string();
     play.loop = loop;
-    play.volume = Effective(kMusicCategory, music_.volume);
+    play.volume = Effective(kMusicCategory, music_.volume * ClipVolume(clip));
     backend_->PlayMusic(play);
 }
 
@@ -276,7 +365,7 @@ bool SoundPlayer::IsMusicPlaying() const {
 
 void SoundPlayer::SetMusicVolume(float volume) {
     music_.volume = Clamp01(volume);
-    backend_->SetMusicVolume(Effective(kMusicCategory, music_.volume));
+    backend_->SetMusicVolume(Effective(kMusicCategory, music_.volume * ClipVolume(music_.clip)));
 }
 
 // ---- volumes -------------------------------------------------------------------------------
@@ -290,9 +379,10 @@ void SoundPlayer::RefreshVolumes() {
     for (int channel = 0; channel < ChannelCount(); ++channel) {
         const ChannelState& state = channels_[channel];
         if (state.serial == 0 || !backend_->IsPlaying(channel)) continue;
-        backend_->SetChannelVolume(channel, Effective(state.category, state.volume));
+        backend_->SetChannelVolume(channel,
+                                   Effective(state.category, state.volume * state.clipGain));
     }
-    backend_->SetMusicVolume(Effective(kMusicCategory, music_.volume));
+    backend_->SetMusicVolume(Effective(kMusicCategory, music_.volume * ClipVolume(music_.clip)));
 }
 
 void SoundPlayer::SetCategoryVolume(std::string_view category, float volume) {

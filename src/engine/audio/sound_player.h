@@ -31,8 +31,14 @@ struct SoundClipInfo {
 // Channels 0..kNamedChannels-1 are kept for channels asked for by name or number; the rest form
 // the pool that Play draws free channels from. Music streams beside the channels.
 //
-// A sound's volume is its own volume × its category's volume × the master volume, 0 while
-// muted; changing any factor changes the sounds already playing at once.
+// A sound's volume is its own volume × its clip's volume × its category's volume × the master
+// volume, 0 while muted; changing any factor changes the sounds already playing at once.
+//
+// Voice limits keep many copies of one clip from piling up (forty towers firing): a clip may
+// sound at most its limit of times at once on the pool; one more copy takes over the oldest
+// copy's channel. Clip volumes and limits come from <audio folder>/mix.json when it exists:
+//   {"defaultVoices": 4, "clips": {"Shot_Blaster": {"voices": 3, "volume": 0.45}, ...}}
+// (a missing file means no limits and full volumes; a malformed one is logged and ignored).
 class SoundPlayer {
   public:
     static constexpr int kNamedChannels = 8;
@@ -68,6 +74,12 @@ class SoundPlayer {
     // "MenuUiSfx" for the interface clips (names starting "MenuUi"), else "SFX".
     void SetClipCategory(std::string_view clip, std::string_view category);
     std::string CategoryOf(std::string_view clip) const;
+    // How many copies of the clip may sound at once on the pool; 0 is no limit.
+    int VoiceLimit(std::string_view clip);
+    void SetVoiceLimit(std::string_view clip, int voices);
+    // The clip's own volume factor, 1 unless the mix file or code says otherwise.
+    float ClipVolume(std::string_view clip);
+    void SetClipVolume(std::string_view clip, float volume);
 
     // --- Channels. An empty clip name plays nothing and returns an invalid handle.
     // On a free pool channel; when every one is busy the longest-playing sound gives way.
@@ -127,6 +139,11 @@ class SoundPlayer {
         std::string clip;
         std::string category;
         float volume = 1.0f;
+        float clipGain = 1.0f;
+    };
+    struct ClipMix {
+        int voices = -1;  // -1: the default
+        float volume = 1.0f;
     };
     struct MusicState {
         std::string clip;
@@ -136,6 +153,11 @@ class SoundPlayer {
 
     SoundHandle Start(int channel, std::string_view clip, const PlayOptions& options);
     int PickPoolChannel() const;
+    // The pool channel for one more copy of `clip`: the oldest copy's once the clip is at its
+    // limit, else a free (or the longest-playing) channel.
+    int PickChannelFor(std::string_view clip);
+    void LoadMix();
+    ClipMix& MixOf(std::string_view clip);
     bool Matches(SoundHandle handle) const;
     float Effective(std::string_view category, float ownVolume) const;
     void RefreshVolumes();
@@ -145,6 +167,9 @@ class SoundPlayer {
     std::filesystem::path contentOverride_;
     std::map<std::string, SoundClipInfo, std::less<>> clips_;
     std::map<std::string, std::string, std::less<>> clipCategories_;
+    std::map<std::string, ClipMix, std::less<>> clipMix_;
+    int defaultVoices_ = 0;
+    bool mixLoaded_ = false;
     std::map<std::string, float, std::less<>> categoryVolumes_;
     std::map<std::string, int, std::less<>> namedChannels_;
     std::vector<ChannelState> channels_;

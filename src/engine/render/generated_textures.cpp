@@ -113,6 +113,15 @@ Image Noise() {
     return image;
 }
 
+// Clear in the middle, rising to full at the edges: a flash around the screen.
+Image Vignette() {
+    return Radial(kSize, [](glm::vec2 p) {
+        const float r = std::max(std::abs(p.x), std::abs(p.y)) * 0.6f + glm::length(p) * 0.4f;
+        const float t = std::clamp((r - 0.55f) / 0.45f, 0.0f, 1.0f);
+        return t * t;
+    });
+}
+
 Image Grid() {
     Image image(kSize, kSize);
     for (int y = 0; y < kSize; ++y) {
@@ -126,9 +135,9 @@ Image Grid() {
 
 const std::map<std::string, TextureGenerator>& Generators() {
     static const std::map<std::string, TextureGenerator> generators = {
-        {"white", White},   {"circle", Circle}, {"glow", Glow},   {"ring", Ring},
-        {"square", Square}, {"dash", Dash},     {"arrow", Arrow}, {"spark", Spark},
-        {"noise", Noise},   {"grid", Grid},
+        {"white", White},   {"circle", Circle}, {"glow", Glow},         {"ring", Ring},
+        {"square", Square}, {"dash", Dash},     {"arrow", Arrow},       {"spark", Spark},
+        {"noise", Noise},   {"grid", Grid},     {"vignette", Vignette},
     };
     return generators;
 }

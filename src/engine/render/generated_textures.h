@@ -16,6 +16,7 @@ namespace engine {
 //   "square"  square with a soft edge  "dash"    dashes along u (scrolling path lines)
 //   "arrow"   chevron pointing to +u   "spark"   four-pointed star
 //   "noise"   grey value noise         "grid"    cell outline (ground overlays)
+//   "vignette" clear middle, opaque edges (screen flashes)
 using TextureGenerator = std::function<Image()>;
 
 // Null when no generator has that name.
