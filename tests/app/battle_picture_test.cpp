@@ -19,6 +19,7 @@
 #include "engine/services/assets.h"
 #include "engine/services/log.h"
 #include "support/golden.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

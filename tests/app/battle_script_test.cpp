@@ -25,6 +25,7 @@
 #include "engine/services/assets.h"
 #include "engine/services/json_util.h"
 #include "engine/services/log.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

@@ -13,6 +13,7 @@
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
 #include "engine/services/save_store.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/services/log.h"
 #include "engine/services/save_store.h"
 #include "engine/services/services.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

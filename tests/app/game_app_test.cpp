@@ -8,6 +8,7 @@
 #include "app/game_app.h"
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

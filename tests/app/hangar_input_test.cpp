@@ -14,6 +14,7 @@
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

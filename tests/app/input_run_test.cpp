@@ -13,6 +13,7 @@
 #include "battle/field/unit_tower.h"
 #include "engine/core/static_state.h"
 #include "engine/services/log.h"
+#include "test_paths.h"
 
 namespace app {
 namespace {

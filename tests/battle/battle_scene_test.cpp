@@ -11,6 +11,7 @@
 #include "battle/core/rsc_manager.h"
 #include "battle/ext/my_game_control.h"
 #include "battle_test_util.h"
+#include "engine/content_dir.h"
 #include "engine/core/template_store.h"
 #include "engine/services/json_util.h"
 #include "engine/services/save_store.h"

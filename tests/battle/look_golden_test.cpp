@@ -27,6 +27,7 @@
 #include "engine/render/shape_renderer.h"
 #include "engine/render/texture_library.h"
 #include "support/golden.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "engine/services/clock.h"
 #include "engine/services/save_store.h"
 #include "engine/services/services.h"
+#include "test_paths.h"
 
 namespace {
 

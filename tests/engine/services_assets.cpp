@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content_dir.h"
 #include "engine/services/assets.h"
 #include "engine/services/json_util.h"
 #include "services_test_util.h"

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "render_test_support.h"
+#include "test_paths.h"
 #include "ui_test_support.h"
 
 namespace engine {

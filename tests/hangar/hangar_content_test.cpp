@@ -7,6 +7,7 @@
 
 #include "data/corvel_value.h"
 #include "data/my_level_config.h"
+#include "engine/content_dir.h"
 #include "hangar/hangar_units.h"
 #include "hangar_test_support.h"
 

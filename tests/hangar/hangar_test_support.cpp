@@ -12,6 +12,7 @@
 #include "menu/list_tower_item_home.h"
 #include "menu/menu_golden.h"
 #include "menu/menu_tab.h"
+#include "test_paths.h"
 
 namespace hangar_testing {
 

@@ -14,6 +14,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/texture_library.h"
 #include "engine/ui/ui_system.h"
+#include "test_paths.h"
 
 namespace menu_testing {
 

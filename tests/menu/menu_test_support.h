@@ -33,6 +33,7 @@
 #include "engine/ui/ui_system.h"
 #include "menu/menu_scene.h"
 #include "menu/popup_host.h"
+#include "test_paths.h"
 
 namespace menu_testing {
 

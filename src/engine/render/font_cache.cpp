@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/content_dir.h"
 #include "engine/services/log.h"
 
 namespace engine {

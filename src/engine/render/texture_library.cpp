@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "engine/content_dir.h"
 #include "engine/render/generated_textures.h"
 #include "engine/services/log.h"
 

@@ -1,4 +1,5 @@
 #include "engine/services/assets.h"
+#include "engine/content_dir.h"
 
 #include <cstdlib>
 #include <fstream>
