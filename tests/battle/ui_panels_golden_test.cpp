@@ -21,6 +21,7 @@
 #include "engine/services/clock.h"
 #include "engine/services/save_store.h"
 #include "engine/services/services.h"
+#include "support/golden.h"
 #include "test_paths.h"
 
 namespace {
@@ -62,43 +63,7 @@ class PanelGoldenTest : public BattleInputTest {
     }
 
     void ExpectGolden(const std::string& name) {
-        const engine::Image image = Render();
-        const std::filesystem::path golden = GoldenFolder() / (name + ".png");
-        const char* update = std::getenv("NG_UPDATE_GOLDEN");
-        const bool updating = update != nullptr && std::string(update) == "1";
-        if (updating || !std::filesystem::exists(golden)) {
-            std::filesystem::create_directories(golden.parent_path());
-            ASSERT_TRUE(engine::WritePng(image, golden.string()));
-            FAIL() << "Wrote the reference image " << golden.string()
-                   << (updating ? " (NG_UPDATE_GOLDEN=1)" : " (it was missing)")
-                   << "; look at it, then run the test again.";
-        }
-        engine::TextureLibrary goldens(GoldenFolder());
-        const engine::Image* expected = goldens.Find(name);
-        ASSERT_NE(expected, nullptr) << "cannot read " << golden.string();
-        ASSERT_EQ(expected->width, image.width);
-        ASSERT_EQ(expected->height, image.height);
-        size_t differing = 0;
-        int firstX = -1;
-        int firstY = -1;
-        for (int y = 0; y < image.height; ++y) {
-            for (int x = 0; x < image.width; ++x) {
-                if (image.Pixel(x, y) == expected->Pixel(x, y)) continue;
-                if (differing++ == 0) {
-                    firstX = x;
-                    firstY = y;
-                }
-            }
-        }
-        if (differing > 0) {
-            const std::string actual = (std::filesystem::path(::testing::TempDir()) /
-                                        (name + "_" + std::to_string(getpid()) + ".png"))
-                                           .string();
-            engine::WritePng(image, actual);
-            FAIL() << differing << " pixels differ from " << golden.string() << ", the first at ("
-                   << firstX << ", " << firstY << "); this run's picture is " << actual
-                   << ". If the change is meant, run with NG_UPDATE_GOLDEN=1.";
-        }
+        EXPECT_TRUE(golden::MatchesGolden(Render(), GoldenFolder(), name));
     }
 
     engine::SceneObject* MenuButtonFor(int prefabID) const {

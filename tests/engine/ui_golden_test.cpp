@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "render_test_support.h"
+#include "support/golden.h"
 #include "test_paths.h"
 #include "ui_test_support.h"
 
@@ -135,41 +136,7 @@ TEST_F(GoldenWidgets, SceneLooksAsItDid) {
     EXPECT_TRUE(PixelIs(image, 400, 384 - 165, kFillColor));
     EXPECT_TRUE(PixelIs(image, 560, 384 - 165, kTrackColor));
 
-    const std::filesystem::path golden = GoldenPath();
-    const char* update = std::getenv("NG_UPDATE_GOLDEN");
-    const bool updating = update != nullptr && std::string(update) == "1";
-    if (updating || !std::filesystem::exists(golden)) {
-        std::filesystem::create_directories(golden.parent_path());
-        ASSERT_TRUE(WritePng(image, golden.string()));
-        FAIL() << "Wrote the reference image " << golden.string()
-               << (updating ? " (NG_UPDATE_GOLDEN=1)" : " (it was missing)")
-               << "; look at it, then run the test again.";
-    }
-
-    TextureLibrary goldens(golden.parent_path());
-    const Image* expected = goldens.Find("widgets");
-    ASSERT_NE(expected, nullptr) << "cannot read " << golden.string();
-    ASSERT_EQ(expected->width, image.width);
-    ASSERT_EQ(expected->height, image.height);
-    size_t differing = 0;
-    int firstX = -1;
-    int firstY = -1;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.Pixel(x, y) == expected->Pixel(x, y)) continue;
-            if (differing++ == 0) {
-                firstX = x;
-                firstY = y;
-            }
-        }
-    }
-    if (differing > 0) {
-        std::string actual = rendertest::TempPath("_widgets.png");
-        WritePng(image, actual);
-        FAIL() << differing << " pixels differ from " << golden.string() << ", the first at ("
-               << firstX << ", " << firstY << "); this run's picture is " << actual
-               << ". If the change is meant, run with NG_UPDATE_GOLDEN=1.";
-    }
+    EXPECT_TRUE(golden::MatchesGolden(image, GoldenPath().parent_path(), "widgets"));
 }
 
 TEST_F(GoldenWidgets, AChangedWidgetShowsInThePicture) {
