@@ -23,6 +23,8 @@
 #include "battle/field/spawn_manager.h"
 #include "battle/field/tower_manager.h"
 #include "engine/audio/sound_player.h"
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "engine/core/static_state.h"
 #include "engine/core/template_store.h"
 #include "engine/core/world.h"
@@ -220,7 +222,8 @@ void BM_GeneratedBattleInHost(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratedBattleInHost)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Times the physics steps of each frame: the input phase is the first thing after them.
+// Times each frame up to the end of its input phase: the physics steps and every system's input
+// handling (the interface's hit tests among them), as this bench has always reported it.
 class StepTimer : public engine::FrameSystem {
   public:
     void FrameStarts() { frameStart_ = std::chrono::steady_clock::now(); }
@@ -228,10 +231,30 @@ class StepTimer : public engine::FrameSystem {
         lastStep_ = std::chrono::steady_clock::now() - frameStart_;
     }
     double LastStepSeconds() const { return lastStep_.count(); }
+    std::chrono::steady_clock::time_point FrameStart() const { return frameStart_; }
 
   private:
     std::chrono::steady_clock::time_point frameStart_;
     std::chrono::duration<double> lastStep_{0.0};
+};
+
+// Notes the end of each physics step, from a routine resumed after the step's hooks: the
+// physics steps alone, without the input phase that follows them.
+class PhysicsClock : public engine::Component {
+    ENGINE_COMPONENT(PhysicsClock)
+  public:
+    std::chrono::steady_clock::time_point lastStepEnd;
+
+  protected:
+    void OnStarted() override { StartRoutine(Watch()); }
+
+  private:
+    engine::Routine Watch() {
+        for (;;) {
+            co_await engine::NextPhysicsStep{};
+            lastStepEnd = std::chrono::steady_clock::now();
+        }
+    }
 };
 
 // The straight road crowded: `creeps` creeps of every kind that spawns no others, spread along
@@ -248,6 +271,7 @@ struct CrowdedBattle : HostedBattle {
         auto timing = std::make_unique<StepTimer>();
         timer = timing.get();
         World().AddSystem(std::move(timing));
+        physicsClock = World().CreateObject("PhysicsClock")->AddComponent<PhysicsClock>();
         path = World().FindFirst<Path>();
         BuildTowers();
         for (const auto& creep : Creep_DB::GetList(true)) {
@@ -327,6 +351,7 @@ struct CrowdedBattle : HostedBattle {
     size_t placed = 0;
     Path* path = nullptr;
     StepTimer* timer = nullptr;
+    PhysicsClock* physicsClock = nullptr;
     std::vector<const UnitCreep*> kinds;
     std::mt19937 random{5};
 };
@@ -336,11 +361,15 @@ struct CrowdedBattle : HostedBattle {
 void BM_BattleAtScale(benchmark::State& state) {
     CrowdedBattle battle(static_cast<int>(state.range(0)));
     double stepSeconds = 0.0;
+    double physicsSeconds = 0.0;
     double creeps = 0.0;
     for (auto _ : state) {
         battle.Step();
         state.PauseTiming();
         stepSeconds += battle.timer->LastStepSeconds();
+        const std::chrono::duration<double> physics =
+            battle.physicsClock->lastStepEnd - battle.timer->FrameStart();
+        physicsSeconds += std::max(physics.count(), 0.0);
         creeps += static_cast<double>(SpawnManager::GetActiveUnitList().size());
         battle.TopUp();
         state.ResumeTiming();
@@ -348,6 +377,7 @@ void BM_BattleAtScale(benchmark::State& state) {
     const double frames =
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["step_ms"] = stepSeconds / frames * 1e3;
+    state.counters["physics_ms"] = physicsSeconds / frames * 1e3;
     state.counters["creeps"] = creeps / frames;
     state.counters["towers"] = battle.towers;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <glm/geometric.hpp>
 
@@ -494,31 +495,31 @@ void UnitCreep::SupportPass(float step) {
         if (target != nullptr) ClearBuffOnTarget(target);
     }
     supportTgtList.resize(kept);
-    // The creeps buffed already, sorted for a quick look per creep in range, and those this
-    // pass adds: together exactly the target list as it grows.
-    std::vector<const UnitCreep*>& linked = linkedScratch_;
-    linked.clear();
-    for (const engine::Ref<UnitCreep>& ref : supportTgtList) linked.push_back(ref.Get());
-    std::sort(linked.begin(), linked.end());
-    const size_t before = supportTgtList.size();
+    // The creeps buffed already, and those this pass adds, carry this creep's mark while the
+    // pass runs: together exactly the target list as it grows.
+    for (const engine::Ref<UnitCreep>& ref : supportTgtList) {
+        if (UnitCreep* target = ref.Get()) target->supportMark_ = this;
+    }
     std::vector<Unit*>& inReach = inReachScratch_;
     SpawnManager::GetUnitsWithinRange(here, range, 0, inReach);
+    // The buff's records, made once a pass for every creep it reaches.
+    std::optional<std::vector<Effect>> buffs;
     for (Unit* unit : inReach) {
         UnitCreep* creep = unit->GetCreep();
         if (creep == nullptr || creep == this || creep->IsSupport()) continue;
-        if (std::binary_search(linked.begin(), linked.end(), creep) ||
-            std::any_of(supportTgtList.begin() + static_cast<std::ptrdiff_t>(before),
-                        supportTgtList.end(),
-                        [creep](const auto& ref) { return ref.Get() == creep; })) {
-            continue;
-        }
-        for (Effect effect : GetEffectOnHit_Support()) {
+        if (creep->supportMark_ == this) continue;
+        if (!buffs) buffs = GetEffectOnHit_Support();
+        for (Effect effect : *buffs) {
             effect.fromSupport = true;
             effect.duration = std::numeric_limits<float>::infinity();
             creep->ApplyEffect(effect);
         }
         creep->supportSrcList.emplace_back(this);
         supportTgtList.emplace_back(creep);
+        creep->supportMark_ = this;
+    }
+    for (const engine::Ref<UnitCreep>& ref : supportTgtList) {
+        if (UnitCreep* target = ref.Get()) target->supportMark_ = nullptr;
     }
     cooldownSupport = 0.1f;
 }

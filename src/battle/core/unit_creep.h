@@ -191,7 +191,9 @@ class UnitCreep : public Unit {
     void DetachFromSources();
 
     bool left_ = false;
-    // The support pass's lists, kept for their room.
-    std::vector<const UnitCreep*> linkedScratch_;
+    // The support pass's list of creeps in reach, kept for its room.
     std::vector<Unit*> inReachScratch_;
+    // The support creep whose pass is running and counts this one among its targets; null
+    // outside a pass.
+    const UnitCreep* supportMark_ = nullptr;
 };
