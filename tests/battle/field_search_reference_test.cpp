@@ -85,9 +85,9 @@ class SearchReferenceTest : public FieldTest {
 
     // A platform of random size far from the others, with obstacles, towers and mines on
     // random cells, a random turn, and now and then a raised strip of cells.
-    BuildPlatform* RandomPlatform(int index, int maxSide) {
-        const int columns = 1 + Pick(maxSide);
-        const int rows = 1 + Pick(maxSide);
+    BuildPlatform* RandomPlatform(int index, int maxSide, int minSide = 1) {
+        const int columns = minSide + Pick(maxSide - minSide + 1);
+        const int rows = minSide + Pick(maxSide - minSide + 1);
         const glm::vec3 origin(static_cast<float>(index) * 200.0f, 0.0f, 0.0f);
         const float yaw = Chance(2) ? static_cast<float>(Pick(360)) : 0.0f;
         const glm::quat turn = engine::Euler(0.0f, yaw, 0.0f);
@@ -146,6 +146,48 @@ TEST_F(SearchReferenceTest, RandomGridsFindTheSameRoutes) {
         BuildPlatform* platform = RandomPlatform(index++, round % 20 == 0 ? 40 : 12);
         // Now and then searched under the other neighbour switch than the grid was made with.
         if (Chance(1)) switches->diagonalNeighbour = !switches->diagonalNeighbour;
+        CompareSearches(*platform, 24);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Grids as large as the largest platforms and beyond, where the open set holds hundreds of
+// nodes and its buckets have to grow.
+TEST_F(SearchReferenceTest, LargeGridsFindTheSameRoutes) {
+    AStar* switches = Switches(false);
+    for (int round = 0; round < 6; ++round) {
+        switches->diagonalNeighbour = round % 2 == 1;
+        switches->pSmoothing = AStar::_Smoothing::None;
+        BuildPlatform* platform = RandomPlatform(round, 80, 48);
+        CompareSearches(*platform, 4);
+        if (HasFatalFailure()) return;
+        // Corner to corner, the longest search of the grid.
+        const int last = platform->NodeCount() - 1;
+        ASSERT_EQ(platform->searchPath(0, last, -1, false),
+                  ReferenceSearch(platform->GetNode(0), platform->GetNode(last),
+                                  platform->nodeGraph, nullptr, false))
+            << "round " << round;
+    }
+}
+
+// Fine cells under a tall raised strip: estimates jump by thousands of cells from one row to
+// the next, more than the open set keeps buckets for, so it makes its buckets coarser while
+// searching.
+TEST_F(SearchReferenceTest, TallStepsOnFineCellsFindTheSameRoutes) {
+    AStar* switches = Switches(false);
+    Manager(0.02f);
+    for (int round = 0; round < 8; ++round) {
+        switches->diagonalNeighbour = round % 2 == 1;
+        switches->pSmoothing = AStar::_Smoothing::None;
+        const int columns = 6 + Pick(12);
+        const int rows = 6 + Pick(12);
+        const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
+        for (int strip = 0; strip < 2; ++strip) {
+            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
+            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
+                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
+        }
+        BuildPlatform* platform = Platform(columns, rows, origin, 0.0f, 0.02f);
         CompareSearches(*platform, 24);
         if (HasFatalFailure()) return;
     }
