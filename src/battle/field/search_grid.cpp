@@ -86,12 +86,46 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
                          return std::isfinite(edge.cost) && edge.cost < kFarCoordinate;
                      });
     freedSlots_.resize(count_);  // every node is freed at most once a search
+    expanded_.resize(count_);    // and expanded at most once
+    inFirst_.assign(count_ + 1, 0);
+    for (const Edge& edge : edges_) ++inFirst_[static_cast<size_t>(edge.target) + 1];
+    for (size_t i = 0; i < count_; ++i) inFirst_[i + 1] += inFirst_[i];
+    inSource_.resize(edges_.size());
+    std::vector<int32_t> fill(inFirst_.begin(), inFirst_.end() - 1);
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        inSource_[static_cast<size_t>(fill[static_cast<size_t>(edges_[e].target)]++)] =
+            edgeSource_[e];
+    }
     route_.reserve(count_);
     BuildBuckets();
 }
 
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
     return graph.data() == data_ && graph.size() == count_;
+}
+
+void SearchGrid::ExpandedBy(std::vector<uint64_t>& bits) const {
+    bits.assign((count_ + 63) / 64, 0);
+    for (size_t i = 0; i < expandedCount_; ++i) {
+        const size_t n = static_cast<size_t>(expanded_[i]);
+        bits[n >> 6] |= uint64_t{1} << (n & 63);
+    }
+}
+
+bool SearchGrid::Read(const std::vector<uint64_t>& expanded, int start, int node) const {
+    if (node == start) return true;
+    if (node < 0 || static_cast<size_t>(node) >= count_) return false;
+    auto isExpanded = [&](int32_t n) {
+        const size_t word = static_cast<size_t>(n) >> 6;
+        return word < expanded.size() && (expanded[word] >> (n & 63) & 1u) != 0;
+    };
+    // The cells beside a diagonal step are neighbours of the expanded node as well, so reading
+    // them is reading a neighbour too.
+    for (int32_t k = inFirst_[static_cast<size_t>(node)];
+         k < inFirst_[static_cast<size_t>(node) + 1]; ++k) {
+        if (isExpanded(inSource_[static_cast<size_t>(k)])) return true;
+    }
+    return false;
 }
 
 // ---- corner rule ---------------------------------------------------------------------------
@@ -263,8 +297,7 @@ void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
     const NodeTD* nodes = graph.data();
     for (size_t i = first; i < last; ++i) {
         const NodeTD& n = nodes[i];
-        const bool blocked = !n.walkable || (n.occupiedTower && n.IsBlocked());
-        word_[i] = fresh | (blocked ? kBlockedBit : 0u);
+        word_[i] = fresh | (BlockedNow(n) ? kBlockedBit : 0u);
     }
 }
 
@@ -272,6 +305,8 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                            const GridSearchSettings& settings,
                            std::vector<NodeTD*>& nodesBackToStart) {
     nodesBackToStart.clear();
+    ++searches_;
+    expandedCount_ = 0;
     if (start == end) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(end)]);
         return true;
@@ -332,6 +367,8 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     int64_t touchedLow = kNoBucket;
     int64_t touchedHigh = -kNoBucket;
     size_t openCount = 0;
+    int32_t* const expanded = expanded_.data();
+    size_t expandedCount = 0;
 
     // A node's word for this search, read in with its run at the first sight of any of them.
     auto see = [&](int n) __attribute__((always_inline))->uint32_t {
@@ -393,6 +430,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         --openCount;
     };
     auto done = [&](bool found) {
+        expandedCount_ = expandedCount;
         touchedLow_ = touchedLow;
         touchedHigh_ = touchedHigh;
         return found;
@@ -410,6 +448,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     while (true) {
         Scratch& c = sc[current];
         word[current] = closed | (word[current] & kBlockedBit);
+        expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = c.parentEdge;

@@ -41,6 +41,20 @@ class SearchGrid {
     // A list the caller may use for FindRoute's answer, kept so that searches allocate nothing.
     std::vector<NodeTD*>& RouteScratch() { return route_; }
 
+    // What a search read of the grid, for keeping its answer while the grid changes elsewhere.
+    // A search reads whether a node is blocked only for its start and for the neighbours of the
+    // nodes it expands, so a search that expanded none of a changed node's neighbours runs the
+    // same on the changed grid. Searches() counts the searches FindRoute ran; ExpandedBy()
+    // marks the nodes the last one expanded, one bit a node.
+    uint64_t Searches() const { return searches_; }
+    void ExpandedBy(std::vector<uint64_t>& bits) const;
+    // Whether a search that expanded the nodes of `expanded`, from `start`, read node `node`.
+    bool Read(const std::vector<uint64_t>& expanded, int start, int node) const;
+    // Whether node `node` is blocked for a search now.
+    static bool BlockedNow(const NodeTD& node) {
+        return !node.walkable || (node.occupiedTower && node.IsBlocked());
+    }
+
   private:
     // A node's state for the current search in one word: the search number, whether the node is
     // blocked, and its list. Only a word carrying the current number means anything.
@@ -88,6 +102,10 @@ class SearchGrid {
     std::vector<int32_t> edgeFirst_;  // node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]
     std::vector<int32_t> edgeSource_;
     std::vector<Edge> edges_;
+    // The edges into each node, by their sources: node i is reached from inSource_[inFirst_[i]]
+    // .. inSource_[inFirst_[i + 1] - 1].
+    std::vector<int32_t> inFirst_;
+    std::vector<int32_t> inSource_;
     // Per edge into a node, which of that node's own edges keep the same direction (bit k for
     // its k-th edge): the straight-on bonus without normalising anything while searching.
     std::vector<uint16_t> edgeStraightOn_;
@@ -113,6 +131,9 @@ class SearchGrid {
     std::vector<float> h_;
     uint32_t stamp_ = 0;
     std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
+    std::vector<int32_t> expanded_;     // the nodes the last search expanded, in order
+    size_t expandedCount_ = 0;
+    uint64_t searches_ = 0;
 
     // The open set: open nodes in buckets by F, each bucket a list through the scratch state,
     // and a bit per bucket saying whether it holds any. A bucket's head means something only
