@@ -5,6 +5,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -18,6 +19,10 @@ void LayoutGroup::Visit(FieldVisitor& v) {
     Field(v, "forceExpandHeight", forceExpandHeight_);
     Field(v, "fitWidth", fitWidth_);
     Field(v, "fitHeight", fitHeight_);
+}
+
+void LayoutGroup::OnActivated() {
+    if (auto* ui = GetWorld()->GetSystem<UISystem>()) ui->RegisterLayoutGroup(this);
 }
 
 void LayoutGroup::SetControlChildSize(bool width, bool height) {

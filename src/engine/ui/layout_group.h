@@ -72,6 +72,10 @@ class LayoutGroup : public Component {
     // current size would otherwise feed back into every later layout.
     static glm::vec2 LayoutSizeOf(const RectTransform& rect, const TextMeasurer* measurer);
 
+  protected:
+    // Makes the group known to the interface system, which rebuilds it every refresh.
+    void OnActivated() override;
+
   private:
     // The size a child takes part with: its layout size along controlled axes, its own size
     // along the others.
