@@ -81,7 +81,8 @@ class LayoutGroup : public Component {
     // along the others.
     float ChildSize(const RectTransform& child, int axis, const TextMeasurer* measurer) const;
     bool Controls(int axis) const { return axis == 0 ? controlChildWidth_ : controlChildHeight_; }
-    std::vector<RectTransform*> LaidOutChildren() const;
+    // Fills `children_` with the children that take part, in sibling order.
+    const std::vector<RectTransform*>& LaidOutChildren() const;
     float Flexible(const RectTransform& child, int axis) const;
     float AlignmentShare(int axis) const;
     void PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) const;
@@ -95,6 +96,12 @@ class LayoutGroup : public Component {
     bool forceExpandHeight_ = false;
     bool fitWidth_ = false;
     bool fitHeight_ = false;
+
+    // Room kept between layouts, so a layout every frame allocates nothing once warm.
+    mutable std::vector<RectTransform*> children_;
+    std::vector<glm::vec2> sizes_;
+    std::vector<float> flexible_;
+    std::vector<float> slots_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {
