@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -69,18 +70,18 @@ struct SteppedQuotient {
         dq = FloorDiv(step, d);
         dr = step - dq * d;
     }
-    void Next() {
-        q += dq;
+    // Without a branch: the carry is as likely as not, so a branch would mispredict often.
+    [[gnu::always_inline]] void Next() {
         r += dr;
-        if (r >= d) {
-            r -= d;
-            ++q;
-        }
+        const int64_t carry = r >= d ? 1 : 0;
+        r -= d & -carry;
+        q += dq + carry;
     }
 };
 
 // Narrows [lo, hi] to the x where base + x * step >= 0.
-void KeepInside(int64_t base, int64_t step, int64_t& lo, int64_t& hi) {
+[[gnu::always_inline]] inline void KeepInside(int64_t base, int64_t step, int64_t& lo,
+                                              int64_t& hi) {
     if (step == 0) {
         if (base < 0) hi = lo - 1;
     } else if (step > 0) {
@@ -92,7 +93,7 @@ void KeepInside(int64_t base, int64_t step, int64_t& lo, int64_t& hi) {
     }
 }
 
-uint32_t Div255(uint32_t v) {
+[[gnu::always_inline]] inline uint32_t Div255(uint32_t v) {
     return v / 255;
 }
 
@@ -144,10 +145,10 @@ bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& c
     return true;
 }
 
-// Calls pixel(dst, w0, w1, x) for each covered pixel of each row, after row(w...) once a row;
-// w are the edge values at the span's first pixel.
-template <class RowStart, class Pixel>
-void Walk(SDL_Surface& target, Setup& s, RowStart&& rowStart, Pixel&& pixel) {
+// Calls span(row, lo, hi, w) for each row's run of covered pixels, w being the edge values at
+// its first pixel, so the span keeps what it carries in registers.
+template <class Span>
+void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
     auto* base = static_cast<uint8_t*>(target.pixels);
     for (int y = 0; y < s.box.h; ++y) {
         int64_t lo = 0;
@@ -160,23 +161,39 @@ void Walk(SDL_Surface& target, Setup& s, RowStart&& rowStart, Pixel&& pixel) {
                 reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
             const int64_t w[3] = {s.row[0] + lo * s.stepX[0], s.row[1] + lo * s.stepX[1],
                                   s.row[2] + lo * s.stepX[2]};
-            rowStart(w);
-            for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
+            span(row, lo, hi, w);
         }
         for (int i = 0; i < 3; ++i) s.row[i] += s.stepY[i];
     }
+}
+
+// Calls pixel(dst) for each covered pixel.
+template <class Pixel>
+void WalkPixels(SDL_Surface& target, Setup& s, Pixel&& pixel) {
+    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
+        for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
+    });
+}
+
+// One channel of the vertex colours mixed at each pixel of a span.
+SteppedQuotient Channel(const int64_t w[3], const Setup& s, const SDL_Color c[3],
+                        Uint8 SDL_Color::*field) {
+    SteppedQuotient q;
+    q.Start(w[0] * (c[0].*field) + w[1] * (c[1].*field) + w[2] * (c[2].*field),
+            s.stepX[0] * (c[0].*field) + s.stepX[1] * (c[1].*field) + s.stepX[2] * (c[2].*field),
+            s.area);
+    return q;
 }
 
 bool SameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-// The colour of each pixel: the first vertex's when all three agree, otherwise the
-// barycentric mix SDL computes, truncated.
+// The vertex colours: the first vertex's for every pixel when all three agree, otherwise mixed
+// per pixel (Channel) as SDL mixes them, truncated.
 struct Shade {
     bool uniform = true;
     SDL_Color c[3];
-    SteppedQuotient ch[4];
     uint32_t r = 0, g = 0, b = 0, a = 0;
 
     void Init(const SDL_Vertex v[3]) {
@@ -187,40 +204,16 @@ struct Shade {
         b = c[0].b;
         a = c[0].a;
     }
-    void RowStart(const int64_t w[3], const Setup& s) {
-        if (uniform) return;
-        auto start = [&](SteppedQuotient& q, Uint8 SDL_Color::*field) {
-            const int64_t n = w[0] * (c[0].*field) + w[1] * (c[1].*field) + w[2] * (c[2].*field);
-            const int64_t step = s.stepX[0] * (c[0].*field) + s.stepX[1] * (c[1].*field) +
-                                 s.stepX[2] * (c[2].*field);
-            q.Start(n, step, s.area);
-        };
-        start(ch[0], &SDL_Color::r);
-        start(ch[1], &SDL_Color::g);
-        start(ch[2], &SDL_Color::b);
-        start(ch[3], &SDL_Color::a);
-    }
-    // Before each pixel's use, then Next after it.
-    void Load() {
-        if (uniform) return;
-        r = static_cast<uint32_t>(ch[0].q);
-        g = static_cast<uint32_t>(ch[1].q);
-        b = static_cast<uint32_t>(ch[2].q);
-        a = static_cast<uint32_t>(ch[3].q);
-    }
-    void Next() {
-        if (uniform) return;
-        for (auto& q : ch) q.Next();
-    }
 };
 
-uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+[[gnu::always_inline]] inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return (a << 24) | (r << 16) | (g << 8) | b;
 }
 
 // Untextured, blended by alpha: SDL fills a scratch surface and blends it in with a blitter
 // that divides by 256, copying opaque pixels and skipping clear ones.
-uint32_t BlendFill(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+[[gnu::always_inline]] inline uint32_t BlendFill(uint32_t dst, uint32_t r, uint32_t g, uint32_t b,
+                                                 uint32_t a) {
     if (a == 0) return dst;
     if (a == 255) return Pack(255, r, g, b);
     const uint32_t keep = 255 - a;
@@ -229,7 +222,7 @@ uint32_t BlendFill(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a)
                 mix(b, dst & 255));
 }
 
-uint32_t AddColor(uint32_t dst, uint32_t r, uint32_t g, uint32_t b) {
+[[gnu::always_inline]] inline uint32_t AddColor(uint32_t dst, uint32_t r, uint32_t g, uint32_t b) {
     const uint32_t dr = std::min(255u, r + ((dst >> 16) & 255));
     const uint32_t dg = std::min(255u, g + ((dst >> 8) & 255));
     const uint32_t db = std::min(255u, b + (dst & 255));
@@ -241,21 +234,20 @@ void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMod
     shade.Init(v);
     if (shade.uniform) {
         const uint32_t r = shade.r, g = shade.g, b = shade.b, a = shade.a;
-        auto none = [](const int64_t*) {};
         if (blend == BlendMode::Additive) {
             if (a == 0) return;
             const uint32_t pr = a < 255 ? Div255(r * a) : r;
             const uint32_t pg = a < 255 ? Div255(g * a) : g;
             const uint32_t pb = a < 255 ? Div255(b * a) : b;
-            Walk(target, s, none, [&](uint32_t& px) { px = AddColor(px, pr, pg, pb); });
+            WalkPixels(target, s, [&](uint32_t& px) { px = AddColor(px, pr, pg, pb); });
         } else if (a == 255) {
             const uint32_t color = Pack(255, r, g, b);
-            Walk(target, s, none, [&](uint32_t& px) { px = color; });
+            WalkPixels(target, s, [&](uint32_t& px) { px = color; });
         } else if (a != 0) {
             const uint32_t keep = 255 - a;
             const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8,
                            sb = (b * a) >> 8;
-            Walk(target, s, none, [&](uint32_t& px) {
+            WalkPixels(target, s, [&](uint32_t& px) {
                 const uint32_t d = px;
                 px = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
                           sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
@@ -263,25 +255,65 @@ void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMod
         }
         return;
     }
-    auto rowStart = [&](const int64_t* w) { shade.RowStart(w, s); };
-    if (blend == BlendMode::Additive) {
-        Walk(target, s, rowStart, [&](uint32_t& px) {
-            shade.Load();
-            uint32_t r = shade.r, g = shade.g, b = shade.b;
-            if (shade.a < 255) {
-                r = Div255(r * shade.a);
-                g = Div255(g * shade.a);
-                b = Div255(b * shade.a);
+    const bool additive = blend == BlendMode::Additive;
+    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* w) {
+        SteppedQuotient r = Channel(w, s, shade.c, &SDL_Color::r);
+        SteppedQuotient g = Channel(w, s, shade.c, &SDL_Color::g);
+        SteppedQuotient b = Channel(w, s, shade.c, &SDL_Color::b);
+        SteppedQuotient a = Channel(w, s, shade.c, &SDL_Color::a);
+        auto pixel = [&](uint32_t& px) {
+            const uint32_t cr = static_cast<uint32_t>(r.q), cg = static_cast<uint32_t>(g.q),
+                           cb = static_cast<uint32_t>(b.q), ca = static_cast<uint32_t>(a.q);
+            if (additive) {
+                px = ca < 255 ? AddColor(px, Div255(cr * ca), Div255(cg * ca), Div255(cb * ca))
+                              : AddColor(px, cr, cg, cb);
+            } else {
+                px = BlendFill(px, cr, cg, cb, ca);
             }
-            px = AddColor(px, r, g, b);
-            shade.Next();
-        });
+        };
+        // A gradient across the rows only (the backdrop's) is one colour along each row.
+        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
+            a.dq == 0 && a.dr == 0) {
+            for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
+            return;
+        }
+        for (int64_t x = lo; x <= hi; ++x) {
+            pixel(row[x]);
+            r.Next();
+            g.Next();
+            b.Next();
+            a.Next();
+        }
+    });
+}
+
+// One textured pixel: the texel at (u, v), modulated by the colour (r, g, b, a), premultiplied,
+// then added or blended.
+template <bool Additive, bool ModulateColor, bool ModulateAlpha>
+[[gnu::always_inline]] inline void TexturePixel(uint32_t& px, const uint8_t* texel, uint32_t mr,
+                                                uint32_t mg, uint32_t mb, uint32_t ma) {
+    uint32_t a = texel[3];
+    if constexpr (ModulateAlpha) a = Div255(a * ma);
+    // A clear texel leaves the pixel as it is, added or blended.
+    if (a == 0) return;
+    uint32_t r = texel[0], g = texel[1], b = texel[2];
+    if constexpr (ModulateColor) {
+        r = Div255(r * mr);
+        g = Div255(g * mg);
+        b = Div255(b * mb);
+    }
+    if (a < 255) {
+        r = Div255(r * a);
+        g = Div255(g * a);
+        b = Div255(b * a);
+    }
+    const uint32_t d = px;
+    if constexpr (Additive) {
+        px = AddColor(d, r, g, b);
     } else {
-        Walk(target, s, rowStart, [&](uint32_t& px) {
-            shade.Load();
-            px = BlendFill(px, shade.r, shade.g, shade.b, shade.a);
-            shade.Next();
-        });
+        const uint32_t keep = 255 - a;
+        px = Pack(a + Div255(keep * (d >> 24)), r + Div255(keep * ((d >> 16) & 255)),
+                  g + Div255(keep * ((d >> 8) & 255)), b + Div255(keep * (d & 255)));
     }
 }
 
@@ -317,45 +349,79 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
         modulateColor = modulateColor || c.r != 255 || c.g != 255 || c.b != 255;
         modulateAlpha = modulateAlpha || c.a != 255;
     }
-    SteppedQuotient u;
-    SteppedQuotient w;
-    auto rowStart = [&](const int64_t* e) {
-        shade.RowStart(e, s);
-        const int64_t nu = e[0] * t[0].x + e[1] * t[1].x + e[2] * t[2].x;
-        const int64_t nv = e[0] * t[0].y + e[1] * t[1].y + e[2] * t[2].y;
-        u.Start(nu, s.stepX[0] * t[0].x + s.stepX[1] * t[1].x + s.stepX[2] * t[2].x, s.area);
-        w.Start(nv, s.stepX[0] * t[0].y + s.stepX[1] * t[1].y + s.stepX[2] * t[2].y, s.area);
-    };
     const uint8_t* texels = image.rgba.data();
     const size_t stride = size_t(image.width) * 4;
-    const bool additive = blend == BlendMode::Additive;
-    Walk(target, s, rowStart, [&](uint32_t& px) {
-        shade.Load();
-        const uint8_t* texel = texels + size_t(w.q) * stride + size_t(u.q) * 4;
-        uint32_t r = texel[0], g = texel[1], b = texel[2], a = texel[3];
-        if (modulateColor) {
-            r = Div255(r * shade.r);
-            g = Div255(g * shade.g);
-            b = Div255(b * shade.b);
-        }
-        if (modulateAlpha) a = Div255(a * shade.a);
-        if (a < 255) {
-            r = Div255(r * a);
-            g = Div255(g * a);
-            b = Div255(b * a);
-        }
-        const uint32_t d = px;
-        if (additive) {
-            px = AddColor(d, r, g, b);
+    auto coordinate = [&](const int64_t* e, int Point::*axis) {
+        SteppedQuotient q;
+        q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
+                s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
+                s.area);
+        return q;
+    };
+    // Each combination gets its own loop, free of per-pixel tests of what holds for the
+    // whole triangle.
+    auto run = [&](auto uniformType, auto additiveType, auto colorType, auto alphaType) {
+        constexpr bool kUniform = decltype(uniformType)::value;
+        constexpr bool kAdditive = decltype(additiveType)::value;
+        constexpr bool kColor = decltype(colorType)::value;
+        constexpr bool kAlpha = decltype(alphaType)::value;
+        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
+            SteppedQuotient u = coordinate(e, &Point::x);
+            SteppedQuotient w = coordinate(e, &Point::y);
+            if constexpr (kUniform) {
+                const uint32_t mr = shade.r, mg = shade.g, mb = shade.b, ma = shade.a;
+                for (int64_t x = lo; x <= hi; ++x) {
+                    TexturePixel<kAdditive, kColor, kAlpha>(
+                        row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4, mr, mg, mb, ma);
+                    u.Next();
+                    w.Next();
+                }
+            } else {
+                SteppedQuotient r = Channel(e, s, shade.c, &SDL_Color::r);
+                SteppedQuotient g = Channel(e, s, shade.c, &SDL_Color::g);
+                SteppedQuotient b = Channel(e, s, shade.c, &SDL_Color::b);
+                SteppedQuotient a = Channel(e, s, shade.c, &SDL_Color::a);
+                for (int64_t x = lo; x <= hi; ++x) {
+                    TexturePixel<kAdditive, kColor, kAlpha>(
+                        row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4,
+                        static_cast<uint32_t>(r.q), static_cast<uint32_t>(g.q),
+                        static_cast<uint32_t>(b.q), static_cast<uint32_t>(a.q));
+                    u.Next();
+                    w.Next();
+                    r.Next();
+                    g.Next();
+                    b.Next();
+                    a.Next();
+                }
+            }
+        });
+    };
+    auto withAlpha = [&](auto uniform, auto additive, auto modulateC) {
+        if (modulateAlpha) {
+            run(uniform, additive, modulateC, std::true_type{});
         } else {
-            const uint32_t keep = 255 - a;
-            px = Pack(a + Div255(keep * (d >> 24)), r + Div255(keep * ((d >> 16) & 255)),
-                      g + Div255(keep * ((d >> 8) & 255)), b + Div255(keep * (d & 255)));
+            run(uniform, additive, modulateC, std::false_type{});
         }
-        shade.Next();
-        u.Next();
-        w.Next();
-    });
+    };
+    auto withColor = [&](auto uniform, auto additive) {
+        if (modulateColor) {
+            withAlpha(uniform, additive, std::true_type{});
+        } else {
+            withAlpha(uniform, additive, std::false_type{});
+        }
+    };
+    auto withBlend = [&](auto uniform) {
+        if (blend == BlendMode::Additive) {
+            withColor(uniform, std::true_type{});
+        } else {
+            withColor(uniform, std::false_type{});
+        }
+    };
+    if (shade.uniform) {
+        withBlend(std::true_type{});
+    } else {
+        withBlend(std::false_type{});
+    }
     return true;
 }
 
