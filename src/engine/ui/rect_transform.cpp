@@ -178,10 +178,20 @@ glm::vec3 RectTransform::WorldCorner(int index) const {
     return WorldCorners()[static_cast<size_t>(index & 3)];
 }
 
+const glm::mat4& RectTransform::WorldToLocal() const {
+    const uint64_t version = Owner()->TransformVersion();
+    if (toLocal_.object != Owner() || toLocal_.version != version) {
+        toLocal_.matrix = Owner()->WorldToLocal();
+        toLocal_.object = Owner();
+        toLocal_.version = version;
+    }
+    return toLocal_.matrix;
+}
+
 bool RectTransform::ScreenPointToLocal(glm::vec2 screenPoint, glm::vec2& local) const {
     if (Owner() == nullptr) return false;
     // The screen point is a line along world z; it meets the element's plane (local z = 0).
-    glm::mat4 toLocal = Owner()->WorldToLocal();
+    const glm::mat4& toLocal = WorldToLocal();
     glm::vec3 origin = glm::vec3(toLocal * glm::vec4(screenPoint, 0.0f, 1.0f));
     glm::vec3 direction = glm::vec3(toLocal * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
     if (std::abs(direction.z) < 1e-6f) return false;

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -92,8 +93,21 @@ class RectTransform : public Component {
     glm::vec2 pivot_{0.5f};
     glm::vec2 sizeDelta_{100.0f};
 
+    // The inverse of the owner's world matrix while the owner's transform stays as it was: the
+    // pointer's hit test asks it of every widget it passes, every frame. A copy starts empty.
+    struct ToLocalCache {
+        ToLocalCache() = default;
+        ToLocalCache(const ToLocalCache&) {}
+        ToLocalCache& operator=(const ToLocalCache&) { return *this; }
+        const SceneObject* object = nullptr;
+        uint64_t version = 0;
+        glm::mat4 matrix{1.0f};
+    };
+    const glm::mat4& WorldToLocal() const;
+
     // Lookups the walks over the hierarchy repeat for every object, every frame.
     mutable UIParts parts_;
+    mutable ToLocalCache toLocal_;
     mutable Ref<RectTransform> parentRect_;
     mutable const SceneObject* parentSeen_ = nullptr;
 };
