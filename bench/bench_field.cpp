@@ -230,13 +230,17 @@ struct OpenField {
     int node = 0;
 };
 
-// Arguments: creeps, whether the path runs corner to corner. Items are creeps re-routed.
-void BM_RerouteCreeps(benchmark::State& state) {
+// Re-routes after the tower lands, each after the tower's removal was re-routed: answers kept
+// from that re-route serve every search that did not read the tower's cell. With
+// `forgetting`, the platform drops its kept answers before each timed re-route, as on the first
+// tower of a battle or after the creeps have moved on.
+void RerouteCreeps(benchmark::State& state, bool forgetting) {
     OpenField field(static_cast<int>(state.range(0)), state.range(1) != 0);
     const Route before = field.path->GetWpSec(1).wpList;
     for (auto _ : state) {
         state.PauseTiming();
         field.platform->BuildTower(field.node, field.tower, false);
+        if (forgetting) field.platform->ForgetSearches();
         state.ResumeTiming();
         field.Reroute(field.tower);
         state.PauseTiming();
@@ -251,7 +255,20 @@ void BM_RerouteCreeps(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["route_points"] = static_cast<double>(field.path->GetWpSec(1).wpList->size());
 }
+
+// Arguments: creeps, whether the path runs corner to corner. Items are creeps re-routed.
+void BM_RerouteCreeps(benchmark::State& state) {
+    RerouteCreeps(state, false);
+}
 BENCHMARK(BM_RerouteCreeps)->ArgsProduct({{10, 100, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The same with nothing kept from the re-route before.
+void BM_RerouteCreepsFirst(benchmark::State& state) {
+    RerouteCreeps(state, true);
+}
+BENCHMARK(BM_RerouteCreepsFirst)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -85,9 +85,9 @@ class SearchReferenceTest : public FieldTest {
 
     // A platform of random size far from the others, with obstacles, towers and mines on
     // random cells, a random turn, and now and then a raised strip of cells.
-    BuildPlatform* RandomPlatform(int index, int maxSide) {
-        const int columns = 1 + Pick(maxSide);
-        const int rows = 1 + Pick(maxSide);
+    BuildPlatform* RandomPlatform(int index, int maxSide, int minSide = 1) {
+        const int columns = minSide + Pick(maxSide - minSide + 1);
+        const int rows = minSide + Pick(maxSide - minSide + 1);
         const glm::vec3 origin(static_cast<float>(index) * 200.0f, 0.0f, 0.0f);
         const float yaw = Chance(2) ? static_cast<float>(Pick(360)) : 0.0f;
         const glm::quat turn = engine::Euler(0.0f, yaw, 0.0f);
@@ -146,6 +146,48 @@ TEST_F(SearchReferenceTest, RandomGridsFindTheSameRoutes) {
         BuildPlatform* platform = RandomPlatform(index++, round % 20 == 0 ? 40 : 12);
         // Now and then searched under the other neighbour switch than the grid was made with.
         if (Chance(1)) switches->diagonalNeighbour = !switches->diagonalNeighbour;
+        CompareSearches(*platform, 24);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Grids as large as the largest platforms and beyond, where the open set holds hundreds of
+// nodes and its buckets have to grow.
+TEST_F(SearchReferenceTest, LargeGridsFindTheSameRoutes) {
+    AStar* switches = Switches(false);
+    for (int round = 0; round < 6; ++round) {
+        switches->diagonalNeighbour = round % 2 == 1;
+        switches->pSmoothing = AStar::_Smoothing::None;
+        BuildPlatform* platform = RandomPlatform(round, 80, 48);
+        CompareSearches(*platform, 4);
+        if (HasFatalFailure()) return;
+        // Corner to corner, the longest search of the grid.
+        const int last = platform->NodeCount() - 1;
+        ASSERT_EQ(platform->searchPath(0, last, -1, false),
+                  ReferenceSearch(platform->GetNode(0), platform->GetNode(last),
+                                  platform->nodeGraph, nullptr, false))
+            << "round " << round;
+    }
+}
+
+// Fine cells under a tall raised strip: estimates jump by thousands of cells from one row to
+// the next, more than the open set keeps buckets for, so it makes its buckets coarser while
+// searching.
+TEST_F(SearchReferenceTest, TallStepsOnFineCellsFindTheSameRoutes) {
+    AStar* switches = Switches(false);
+    Manager(0.02f);
+    for (int round = 0; round < 8; ++round) {
+        switches->diagonalNeighbour = round % 2 == 1;
+        switches->pSmoothing = AStar::_Smoothing::None;
+        const int columns = 6 + Pick(12);
+        const int rows = 6 + Pick(12);
+        const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
+        for (int strip = 0; strip < 2; ++strip) {
+            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
+            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
+                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
+        }
+        BuildPlatform* platform = Platform(columns, rows, origin, 0.0f, 0.02f);
         CompareSearches(*platform, 24);
         if (HasFatalFailure()) return;
     }
@@ -245,6 +287,119 @@ TEST_F(SearchReferenceTest, ReroutedCreepsGetTheRouteOfTheirOwnSearch) {
             ASSERT_EQ(creeps[i]->subPath, expected[i]) << "creep " << i << " round " << round;
         }
     }
+}
+
+// Re-routes one after another, towers placed and removed, creeps moved now and then: each
+// re-route keeps the answers of the one before whose search read no cell that changed, and
+// every creep still gets exactly the route a search of its own finds on the grid of the moment.
+TEST_F(SearchReferenceTest, KeptAnswersMatchFreshSearchesTowerAfterTower) {
+    AStar* switches = Switches(false);
+    int compared = 0;
+    int kept = 0;
+    for (int round = 0; round < 10; ++round) {
+        // Mostly the game's own switches, whose answers are kept; now and then smoothing, whose
+        // answers are not.
+        switches->diagonalNeighbour = Chance(3);
+        switches->pSmoothing =
+            Chance(6) ? AStar::_Smoothing::None : static_cast<AStar::_Smoothing>(1 + Pick(2));
+        const int side = 12 + Pick(20);
+        const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
+        for (int i = 0; i < side * side / 10; ++i) {
+            const int c = 1 + Pick(side - 2);
+            const int r = 2 + Pick(side - 4);
+            Obstacle(origin + glm::vec3(static_cast<float>(c) - (side - 1) * 0.5f, 0.2f,
+                                        static_cast<float>(r) - (side - 1) * 0.5f));
+        }
+        BuildPlatform* platform = Platform(side, side, origin);
+        engine::SceneObject* pathObject = World().CreateObject("Path");
+        pathObject->SetActive(false);
+        Path* path = pathObject->AddComponent<Path>();
+        const float reach = static_cast<float>(side);
+        const float across = Chance(4) ? reach * 0.5f : 0.0f;  // now and then corner to corner
+        for (const glm::vec3& at : {origin + glm::vec3(-across, 0, -reach),
+                                    origin + glm::vec3(across + Pick(3) - 1.0f, 0, reach)}) {
+            engine::SceneObject* wp = World().CreateObject("wp");
+            wp->SetPosition(at);
+            path->waypointTList.emplace_back(wp);
+        }
+        path->waypointTList.insert(path->waypointTList.begin() + 1, platform->Owner());
+        pathObject->SetActive(true);
+        Path::Init();
+        const WPSection& section = path->GetWpSec(1);
+        if (section.wpList->size() < 6) continue;
+
+        std::vector<UnitCreep*> creeps;
+        auto place = [&](UnitCreep& creep) {
+            const std::vector<glm::vec3>& route = *section.wpList;
+            const size_t at = 1 + static_cast<size_t>(Pick(static_cast<int>(route.size()) - 1));
+            const glm::vec3 aside(Pick(3) - 1.0f, 0.0f, Pick(3) - 1.0f);
+            creep.Owner()->SetPosition(glm::mix(route[at - 1], route[at], 0.3f) + aside * 0.4f);
+            creep.lastTargetPos = route[at - 1] + aside;
+            creep.targetPos = route[at] + aside;
+        };
+        for (int i = 0; i < 40; ++i) {
+            engine::SceneObject* object = World().CreateObject("Creep");
+            object->SetLayer(Vornex::GetLayerCreep());
+            UnitCreep* creep = object->AddComponent<UnitCreep>();
+            creep->Init(0, path, 1, 1, false, false, -1.0f, nullptr, nullptr);
+            place(*creep);
+            creeps.push_back(creep);
+        }
+        std::vector<std::pair<int, UnitTower*>> towers;
+        for (int step = 0; step < 8; ++step) {
+            // A tower on the route, or one of the towers taken away again.
+            UnitTower* added = nullptr;
+            if (!towers.empty() && Chance(3)) {
+                const size_t which = static_cast<size_t>(Pick(static_cast<int>(towers.size())));
+                platform->RemoveTower(towers[which].first, false);
+                towers.erase(towers.begin() + static_cast<std::ptrdiff_t>(which));
+            } else {
+                const std::vector<glm::vec3>& route = *section.wpList;
+                if (route.size() < 5) break;
+                const int node =
+                    platform
+                        ->GetNearestNode(route[2 + static_cast<size_t>(
+                                                       Pick(static_cast<int>(route.size()) - 4))],
+                                         0)
+                        ->ID;
+                if (platform->GetNode(node)->IsOccupied()) continue;
+                added = Tower(platform->GetNode(node)->pos);
+                ASSERT_TRUE(platform->BuildTower(node, added, false));
+                towers.emplace_back(node, added);
+            }
+            if (Chance(3)) {
+                for (UnitCreep* creep : creeps) {
+                    if (Chance(2)) place(*creep);
+                }
+            }
+            std::vector<std::vector<glm::vec3>> expected;
+            for (const UnitCreep* creep : creeps) {
+                NodeTD* ahead = AStar::GetNearestNode(creep->targetPos, platform->nodeGraph, 1);
+                NodeTD* behind =
+                    AStar::GetNearestNode(creep->lastTargetPos, platform->nodeGraph, 1);
+                const glm::vec3 at = creep->Owner()->Position();
+                NodeTD* from = glm::distance(at, ahead->pos) <= glm::distance(at, behind->pos)
+                                   ? ahead
+                                   : behind;
+                expected.push_back(ReferenceSearch(from, platform->GetNode(section.exitNodeID),
+                                                   platform->nodeGraph, nullptr, true));
+            }
+            const size_t keptBefore = platform->KeptSearches();
+            const Route old = section.wpList;
+            path->UpdatePlatformPath(platform, added);
+            if (section.wpList == old) continue;  // the tower stands beside every route
+            kept += static_cast<int>(keptBefore);
+            if (!section.LeadsOn()) break;  // cut: the creeps turn back instead
+            for (size_t i = 0; i < creeps.size(); ++i) {
+                if (expected[i].empty()) continue;  // no way on from there: the route stays
+                ASSERT_EQ(creeps[i]->subPath, expected[i])
+                    << "creep " << i << " round " << round << " step " << step;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1000);
+    EXPECT_GT(kept, 20);  // answers were kept from one re-route to the next
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/field/build_platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,17 +91,23 @@ void BuildPlatform::Format(float gridSize, bool autoAdjustTextureToGrid) {
     }
     nodeGraph = AStar::GenerateNode(object, g, 0.0f);
     searchGrid_.reset();
+    ForgetSearches();
 }
 
 void BuildPlatform::SingleNodePlatform() {
     nodeGraph.clear();
     nodeGraph.emplace_back(GetPos(), 0);
     searchGrid_.reset();
+    ForgetSearches();
 }
 
 SearchGrid& BuildPlatform::Grid() {
     if (!searchGrid_ || !searchGrid_->Matches(nodeGraph)) {
         searchGrid_ = std::make_unique<SearchGrid>(nodeGraph);
+        // Answers kept for another grid mean nothing for this one.
+        sharedRoutes_.clear();
+        keptBlocked_.clear();
+        keptChecked_ = false;
     }
     return *searchGrid_;
 }
@@ -137,11 +144,89 @@ size_t BuildPlatform::SearchKeyHash::operator()(const SearchKey& key) const {
 }
 
 BuildPlatform::SharedSearches::SharedSearches(BuildPlatform& platform) : platform_(platform) {
-    ++platform_.sharing_;
+    // The grid may have changed in any way since the last scope: kept answers are checked at
+    // the first question.
+    if (platform_.sharing_++ == 0) platform_.keptChecked_ = false;
 }
 
 BuildPlatform::SharedSearches::~SharedSearches() {
-    if (--platform_.sharing_ == 0) platform_.sharedRoutes_.clear();
+    if (--platform_.sharing_ == 0) platform_.EndSharing();
+}
+
+void BuildPlatform::ForgetSearches() {
+    sharedRoutes_.clear();
+    keptBlocked_.clear();
+    keptChecked_ = false;
+}
+
+BuildPlatform::SearchSwitches BuildPlatform::CurrentSwitches() {
+    const GridSearchSettings settings = GridSearchSettings::Current();
+    const int smoothing = AStar::EnableFreeSmoothing()       ? 2
+                          : AStar::EnableDiagonalSmoothing() ? 1
+                                                             : 0;
+    return {settings.gridSize, settings.diagonal, smoothing};
+}
+
+bool BuildPlatform::SmoothingReadsMoreThanTheGrid(bool smooth) {
+    // Free smoothing casts lines against towers and obstacles; cutting stairs asks whether the
+    // cells beside a corner hold anything, mines included.
+    if (!smooth) return false;
+    return AStar::EnableFreeSmoothing() ||
+           (AStar::EnableDiagonalSmoothing() && !AStar::EnableDiagonal());
+}
+
+void BuildPlatform::CheckKeptSearches() {
+    keptChecked_ = true;
+    const SearchSwitches switches = CurrentSwitches();
+    const size_t count = nodeGraph.size();
+    const bool sameGrid = switches == keptSwitches_ && keptBlocked_.size() == count;
+    keptSwitches_ = switches;
+    keptBlocked_.resize(count, 0);
+    changedNodes_.clear();
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t now = SearchGrid::BlockedNow(nodeGraph[i]) ? 1 : 0;
+        if (now == keptBlocked_[i]) continue;
+        keptBlocked_[i] = now;
+        changedNodes_.push_back(static_cast<int>(i));
+    }
+    if (sharedRoutes_.empty()) return;
+    if (!sameGrid) {
+        sharedRoutes_.clear();
+        return;
+    }
+    const SearchGrid& grid = Grid();
+    std::erase_if(sharedRoutes_, [&](const auto& item) {
+        const SharedRoute& shared = item.second;
+        if (!shared.lasting) return true;
+        return std::any_of(changedNodes_.begin(), changedNodes_.end(), [&](int node) {
+            return grid.Read(shared.expanded, item.first.entry, node);
+        });
+    });
+}
+
+void BuildPlatform::EndSharing() {
+    std::erase_if(sharedRoutes_,
+                  [](const auto& item) { return !item.second.lasting || !item.second.asked; });
+    for (auto& item : sharedRoutes_) item.second.asked = false;
+    keptChecked_ = false;
+}
+
+Route BuildPlatform::SharedSearch(const SearchKey& key, NodeTD* entry, NodeTD* exit,
+                                  NodeTD* block) {
+    if (!keptChecked_) CheckKeptSearches();
+    auto found = sharedRoutes_.find(key);
+    if (found != sharedRoutes_.end()) {
+        found->second.asked = true;
+        return found->second.route;
+    }
+    SearchGrid& grid = Grid();
+    const uint64_t before = grid.Searches();
+    SharedRoute shared;
+    shared.route = MakeRoute(AStar::Search(entry, exit, nodeGraph, grid, block, key.smooth));
+    shared.lasting = !SmoothingReadsMoreThanTheGrid(key.smooth);
+    // Without a search the answer came from the start alone, which counts as read.
+    if (shared.lasting && grid.Searches() != before) grid.ExpandedBy(shared.expanded);
+    return sharedRoutes_.emplace(key, std::move(shared)).first->second.route;
 }
 
 std::vector<glm::vec3> BuildPlatform::searchPath(int entryID, int exitID, int blockIdx,
@@ -164,22 +249,15 @@ void BuildPlatform::searchPath(int entryID, int exitID, int blockIdx, bool smoot
         route = AStar::Search(entry, exit, nodeGraph, Grid(), block, smooth);
         return;
     }
-    const SearchKey key{entryID, exitID, blockIdx >= 0 ? blockIdx : -1, smooth};
-    auto found = sharedRoutes_.find(key);
-    if (found == sharedRoutes_.end()) {
-        found =
-            sharedRoutes_
-                .emplace(key,
-                         MakeRoute(AStar::Search(entry, exit, nodeGraph, Grid(), block, smooth)))
-                .first;
-    }
-    route.assign(found->second->begin(), found->second->end());
+    const Route shared =
+        SharedSearch({entryID, exitID, blockIdx >= 0 ? blockIdx : -1, smooth}, entry, exit, block);
+    route.assign(shared->begin(), shared->end());
 }
 
 bool BuildPlatform::BuildTower(int nodeIdx, UnitTower* tower, bool updatePath) {
     NodeTD* node = GetNode(nodeIdx);
     if (node == nullptr || !node->SetTower(tower)) return false;
-    sharedRoutes_.clear();
+    keptChecked_ = false;
     if (updatePath) UpdatePath(tower);
     return true;
 }
@@ -188,7 +266,7 @@ void BuildPlatform::RemoveTower(int nodeIdx, bool updatePath) {
     NodeTD* node = GetNode(nodeIdx);
     if (node == nullptr) return;
     node->ClearTower();
-    sharedRoutes_.clear();
+    keptChecked_ = false;
     if (updatePath) UpdatePath(nullptr);
 }
 

@@ -82,9 +82,13 @@ class BuildPlatform : public engine::Component {
 
     // Re-routing asks the same question many times over: every creep that stands on the same
     // node and heads for the same exit wants the same route. While one of these is alive the
-    // grid does not change (only the placement of a tower changes it, and that ends the
-    // sharing at once), so every search between the same nodes is made once and its answer
-    // shared. Scopes nest; the shared answers go when the outermost one ends.
+    // grid does not change (only the placement of a tower changes it, and the shared answers are
+    // checked again at once when it does), so every search between the same nodes is made once
+    // and its answer shared. Scopes nest. When the outermost one ends, the answers that depend
+    // on nothing but the grid are kept with what each search read of it; the next re-route
+    // checks them against the grid as it is then and keeps those whose search read no node that
+    // changed: such a search would run exactly as before. The rest go, and so does every answer
+    // that no search of the scope asked for.
     class SharedSearches {
       public:
         explicit SharedSearches(BuildPlatform& platform);
@@ -95,6 +99,10 @@ class BuildPlatform : public engine::Component {
       private:
         BuildPlatform& platform_;
     };
+    // Drops every kept answer (for measuring re-routes that find none).
+    void ForgetSearches();
+    // How many answers are kept from the last re-route.
+    size_t KeptSearches() const { return sharing_ == 0 ? sharedRoutes_.size() : 0; }
 
     void Visit(engine::FieldVisitor& v) override;
 
@@ -119,6 +127,30 @@ class BuildPlatform : public engine::Component {
     struct SearchKeyHash {
         size_t operator()(const SearchKey& key) const;
     };
+    struct SharedRoute {
+        Route route;
+        bool lasting = false;            // depends on the grid alone, so it may outlive its scope
+        bool asked = true;               // asked for in the current scope
+        std::vector<uint64_t> expanded;  // lasting: the nodes its search expanded
+    };
+    // What kept answers depend on besides the grid.
+    struct SearchSwitches {
+        float gridSize = 0.0f;
+        bool diagonal = false;
+        int smoothing = 0;
+        bool operator==(const SearchSwitches&) const = default;
+    };
+    static SearchSwitches CurrentSwitches();
+    static bool SmoothingReadsMoreThanTheGrid(bool smooth);
+    Route SharedSearch(const SearchKey& key, NodeTD* entry, NodeTD* exit, NodeTD* block);
+    // Drops the kept answers whose search read a node that changed since they were made.
+    void CheckKeptSearches();
+    void EndSharing();
+
     int sharing_ = 0;
-    std::unordered_map<SearchKey, Route, SearchKeyHash> sharedRoutes_;
+    bool keptChecked_ = false;  // the kept answers fit the grid as it is
+    std::unordered_map<SearchKey, SharedRoute, SearchKeyHash> sharedRoutes_;
+    std::vector<uint8_t> keptBlocked_;  // per node: blocked when the kept answers were made
+    SearchSwitches keptSwitches_;
+    std::vector<int> changedNodes_;
 };

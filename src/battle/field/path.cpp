@@ -433,7 +433,7 @@ void Path::UpdateDistToEndOnAllPath() {
         if (k == path->nextShortestIdx) continue;
         path->nextShortestIdx = k;
         if (!path->HasBranchingPlatformEnd()) continue;
-        for (UnitCreep* creep : path->LiveCreeps()) {
+        for (UnitCreep* creep : LiveCreeps(*path)) {
             if (creep->wpIdx + 1 == path->GetWPCount()) creep->ForceAltPath();
         }
     }
@@ -473,13 +473,18 @@ void Path::OnCreepExit(UnitCreep* creep) {
     if (idx >= 0) creepOnPath.erase(creepOnPath.begin() + idx);
 }
 
-std::vector<UnitCreep*> Path::LiveCreeps() const {
-    std::vector<UnitCreep*> creeps;
-    for (const engine::Ref<UnitCreep>& ref : creepOnPath) {
+Path::LiveCreeps::LiveCreeps(const Path& path) : path_(path) {
+    creeps_.swap(path.creepList_);
+    creeps_.clear();
+    for (const engine::Ref<UnitCreep>& ref : path.creepOnPath) {
         UnitCreep* creep = ref.Get();
-        if (creep != nullptr && !creep->IsDestroyed()) creeps.push_back(creep);
+        if (creep != nullptr && !creep->IsDestroyed()) creeps_.push_back(creep);
     }
-    return creeps;
+}
+
+Path::LiveCreeps::~LiveCreeps() {
+    // The larger list is kept: an outer pass hands back the one it took.
+    if (creeps_.capacity() > path_.creepList_.capacity()) path_.creepList_.swap(creeps_);
 }
 
 // ---- terrain fitting -----------------------------------------------------------------------
@@ -558,14 +563,14 @@ bool Path::SectionPassesTower(const WPSection& section, const glm::vec3& towerPo
 }
 
 void Path::RedirectCreepsOnSection(const WPSection& section) {
-    for (UnitCreep* creep : LiveCreeps()) {
+    for (UnitCreep* creep : LiveCreeps(*this)) {
         if (creep->wpIdx == section.index) creep->ForceAltPath();
     }
 }
 
 void Path::TurnBackCreepsBefore(const WPSection& section) {
     std::vector<UnitCreep*> turning;
-    for (UnitCreep* creep : LiveCreeps()) {
+    for (UnitCreep* creep : LiveCreeps(*this)) {
         if (creep->wpIdx > section.index) continue;
         if (creep->wpIdx == 0 || section.GetPathForUnit(*creep, true, -1).empty()) {
             turning.push_back(creep);

@@ -125,5 +125,22 @@ class Path : public engine::Component {
     bool SectionPassesTower(const WPSection& section, const glm::vec3& towerPos) const;
     void RedirectCreepsOnSection(const WPSection& section);
     void TurnBackCreepsBefore(const WPSection& section);
-    std::vector<UnitCreep*> LiveCreeps() const;
+
+    // The live creeps on a path, gathered into a list the path keeps between passes, so that
+    // re-routing allocates nothing once warm. Passes may nest (a creep told to turn back may set
+    // off another pass over the same path); a nested pass gathers into a list of its own.
+    class LiveCreeps {
+      public:
+        explicit LiveCreeps(const Path& path);
+        ~LiveCreeps();
+        LiveCreeps(const LiveCreeps&) = delete;
+        LiveCreeps& operator=(const LiveCreeps&) = delete;
+        std::vector<UnitCreep*>::const_iterator begin() const { return creeps_.begin(); }
+        std::vector<UnitCreep*>::const_iterator end() const { return creeps_.end(); }
+
+      private:
+        const Path& path_;
+        std::vector<UnitCreep*> creeps_;
+    };
+    mutable std::vector<UnitCreep*> creepList_;
 };

@@ -33,36 +33,42 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 }  // namespace
 
 SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
-    : data_(graph.data()), count_(graph.size()), scratch_(graph.size()) {
+    : data_(graph.data()),
+      count_(graph.size()),
+      word_(graph.size(), 0),
+      scratch_(graph.size()),
+      h_(graph.size(), 0.0f) {
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
     for (size_t i = 0; i < count_; ++i) {
         const NodeTD& node = graph[i];
         pos_.push_back(node.pos);
-        edgeFirst_.push_back(static_cast<int32_t>(edgeTarget_.size()));
+        edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
         for (size_t k = 0; k < node.neighbourNode.size(); ++k) {
             const NodeTD* neighbour = node.neighbourNode[k];
             // Neighbour lists point into the same array; anything else is not part of the grid.
             if (neighbour < data_ || neighbour >= data_ + count_) continue;
+            Edge edge;
+            edge.target = static_cast<int32_t>(neighbour - data_);
+            edge.cost = k < node.neighbourCost.size() ? node.neighbourCost[k] : 0.0f;
             edgeSource_.push_back(static_cast<int32_t>(i));
-            edgeTarget_.push_back(static_cast<int32_t>(neighbour - data_));
-            edgeCost_.push_back(k < node.neighbourCost.size() ? node.neighbourCost[k] : 0.0f);
+            edges_.push_back(edge);
         }
     }
-    edgeFirst_.push_back(static_cast<int32_t>(edgeTarget_.size()));
+    edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
 
     // The direction of every step, normalised as the search compares them.
-    std::vector<glm::vec3> direction(edgeTarget_.size());
-    for (size_t e = 0; e < edgeTarget_.size(); ++e) {
-        direction[e] = engine::SafeNormalize(pos_[static_cast<size_t>(edgeTarget_[e])] -
+    std::vector<glm::vec3> direction(edges_.size());
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        direction[e] = engine::SafeNormalize(pos_[static_cast<size_t>(edges_[e].target)] -
                                              pos_[static_cast<size_t>(edgeSource_[e])]);
     }
-    edgeStraightOn_.assign(edgeTarget_.size(), 0);
+    edgeStraightOn_.assign(edges_.size(), 0);
     for (size_t i = 0; i < count_; ++i) {
         if (edgeFirst_[i + 1] - edgeFirst_[i] > kMaxDegree) wideDirection_ = direction;
     }
-    for (size_t e = 0; e < edgeTarget_.size() && wideDirection_.empty(); ++e) {
-        const size_t via = static_cast<size_t>(edgeTarget_[e]);
+    for (size_t e = 0; e < edges_.size() && wideDirection_.empty(); ++e) {
+        const size_t via = static_cast<size_t>(edges_[e].target);
         const int32_t first = edgeFirst_[via];
         for (int32_t k = first; k < edgeFirst_[via + 1]; ++k) {
             if (SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
@@ -70,15 +76,26 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
             }
         }
     }
-    ordinaryScale_ =
-        std::all_of(pos_.begin(), pos_.end(),
-                    [](const glm::vec3& p) {
-                        return IsFinite(p) && std::abs(p.x) < kFarCoordinate &&
-                               std::abs(p.y) < kFarCoordinate && std::abs(p.z) < kFarCoordinate;
-                    }) &&
-        std::all_of(edgeCost_.begin(), edgeCost_.end(),
-                    [](float cost) { return std::isfinite(cost) && cost < kFarCoordinate; });
+    ordinaryScale_ = std::all_of(pos_.begin(), pos_.end(),
+                                 [](const glm::vec3& p) {
+                                     return IsFinite(p) && std::abs(p.x) < kFarCoordinate &&
+                                            std::abs(p.y) < kFarCoordinate &&
+                                            std::abs(p.z) < kFarCoordinate;
+                                 }) &&
+                     std::all_of(edges_.begin(), edges_.end(), [](const Edge& edge) {
+                         return std::isfinite(edge.cost) && edge.cost < kFarCoordinate;
+                     });
     freedSlots_.resize(count_);  // every node is freed at most once a search
+    expanded_.resize(count_);    // and expanded at most once
+    inFirst_.assign(count_ + 1, 0);
+    for (const Edge& edge : edges_) ++inFirst_[static_cast<size_t>(edge.target) + 1];
+    for (size_t i = 0; i < count_; ++i) inFirst_[i + 1] += inFirst_[i];
+    inSource_.resize(edges_.size());
+    std::vector<int32_t> fill(inFirst_.begin(), inFirst_.end() - 1);
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        inSource_[static_cast<size_t>(fill[static_cast<size_t>(edges_[e].target)]++)] =
+            edgeSource_[e];
+    }
     route_.reserve(count_);
     BuildBuckets();
 }
@@ -87,30 +104,54 @@ bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
     return graph.data() == data_ && graph.size() == count_;
 }
 
+void SearchGrid::ExpandedBy(std::vector<uint64_t>& bits) const {
+    bits.assign((count_ + 63) / 64, 0);
+    for (size_t i = 0; i < expandedCount_; ++i) {
+        const size_t n = static_cast<size_t>(expanded_[i]);
+        bits[n >> 6] |= uint64_t{1} << (n & 63);
+    }
+}
+
+bool SearchGrid::Read(const std::vector<uint64_t>& expanded, int start, int node) const {
+    if (node == start) return true;
+    if (node < 0 || static_cast<size_t>(node) >= count_) return false;
+    auto isExpanded = [&](int32_t n) {
+        const size_t word = static_cast<size_t>(n) >> 6;
+        return word < expanded.size() && (expanded[word] >> (n & 63) & 1u) != 0;
+    };
+    // The cells beside a diagonal step are neighbours of the expanded node as well, so reading
+    // them is reading a neighbour too.
+    for (int32_t k = inFirst_[static_cast<size_t>(node)];
+         k < inFirst_[static_cast<size_t>(node) + 1]; ++k) {
+        if (isExpanded(inSource_[static_cast<size_t>(k)])) return true;
+    }
+    return false;
+}
+
 // ---- corner rule ---------------------------------------------------------------------------
 
 void SearchGrid::PrepareCorners(float gridSize) {
     cornerGridSize_ = gridSize;
     const float side = 1.1f * gridSize;
-    edgeIsSideStep_.assign(edgeTarget_.size(), 0);
-    cornerFirst_.assign(edgeTarget_.size() + 1, 0);
+    edgeIsSideStep_.assign(edges_.size(), 0);
+    cornerFirst_.assign(edges_.size() + 1, 0);
     corner_.clear();
     for (size_t i = 0; i < count_; ++i) {
         for (int32_t k = edgeFirst_[i]; k < edgeFirst_[i + 1]; ++k) {
-            const int32_t target = edgeTarget_[static_cast<size_t>(k)];
+            const int32_t target = edges_[static_cast<size_t>(k)].target;
             cornerFirst_[static_cast<size_t>(k)] = static_cast<int32_t>(corner_.size());
             edgeIsSideStep_[static_cast<size_t>(k)] = glm::distance(pos_[i], pos_[target]) < side;
             // The cells a diagonal step passes between: the node's other neighbours beside the
             // target.
             for (int32_t m = edgeFirst_[i]; m < edgeFirst_[i + 1]; ++m) {
-                const int32_t other = edgeTarget_[static_cast<size_t>(m)];
+                const int32_t other = edges_[static_cast<size_t>(m)].target;
                 if (other != target && glm::distance(pos_[other], pos_[target]) < side) {
                     corner_.push_back(other);
                 }
             }
         }
     }
-    cornerFirst_[edgeTarget_.size()] = static_cast<int32_t>(corner_.size());
+    cornerFirst_[edges_.size()] = static_cast<int32_t>(corner_.size());
 }
 
 // ---- search --------------------------------------------------------------------------------
@@ -119,6 +160,8 @@ void SearchGrid::PrepareCorners(float gridSize) {
 // slot. Slots are unique among open nodes, so the order is total, and the node taken is exactly
 // the one the scan would find. Open nodes sit in buckets by F, each bucket a list; buckets only
 // narrow the scan, since every node of a lower bucket has a lower F than any of a higher one.
+// Buckets are fine enough to hold about one node each, and the bits of the buckets in use find
+// the lowest one a word of 64 buckets at a time.
 namespace {
 
 bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
@@ -129,36 +172,141 @@ bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot
 
 constexpr int64_t kNoBucket = int64_t{1} << 40;
 constexpr float kBucketRange = 1e12f;
+constexpr float kBucketsPerCell = 256.0f;
+constexpr size_t kFirstBuckets = 8192;  // a multiple of 64
+// At most this many buckets are kept; scores spread wider make the buckets coarser.
+constexpr int64_t kMaxBuckets = int64_t{1} << 20;
+
+int64_t WordBase(int64_t bucket) {
+    // Rounded down to a multiple of 64, negative buckets included.
+    return bucket - (((bucket % 64) + 64) % 64);
+}
 
 }  // namespace
 
+void SearchGrid::ResetOpenSet(int64_t firstBucket) {
+    // The bits the last search left set are cleared; the heads need nothing.
+    if (touchedLow_ <= touchedHigh_) {
+        const int64_t from = (touchedLow_ - bucketBase_) / 64;
+        const int64_t to = (touchedHigh_ - bucketBase_) / 64;
+        std::fill(openBits_.begin() + from, openBits_.begin() + to + 1, uint64_t{0});
+    }
+    touchedLow_ = kNoBucket;
+    touchedHigh_ = -kNoBucket;
+    if (openHeads_.empty()) {
+        openHeads_.assign(kFirstBuckets, -1);
+        openBits_.assign(kFirstBuckets / 64, 0);
+    }
+    // The search starts its range of buckets at its first estimate, with room below: F may fall
+    // a little along a route that keeps straight on.
+    bucketBase_ = WordBase(firstBucket - static_cast<int64_t>(openHeads_.size() / 8));
+}
+
 int64_t SearchGrid::BucketOf(float f) const {
-    // Cutting toward zero orders like F itself, which is all the buckets need. Grids whose
-    // scores could leave the range of a bucket index search in a single bucket.
+    // Cutting toward zero orders like F itself, which is all the buckets need.
     const float scaled = f * bucketScale_;
     return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
 }
 
-void SearchGrid::GrowBuckets(int64_t bucket) {
+void SearchGrid::GrowBuckets(int64_t bucket, float f) {
     // Toward the bucket, keeping the buckets in use where they are relative to F.
     const bool used = touchedLow_ <= touchedHigh_;
-    const int64_t low = used ? std::min(bucket, touchedLow_) : bucket;
+    const int64_t low = WordBase(used ? std::min(bucket, touchedLow_) : bucket);
     const int64_t high = used ? std::max(bucket, touchedHigh_) : bucket;
     const int64_t span = high - low + 1;
-    const int64_t size = std::max<int64_t>(2 * span, static_cast<int64_t>(openHeads_.size()));
+    if (span > kMaxBuckets / 2) {
+        Rescale(f);
+        return;
+    }
+    const int64_t size =
+        WordBase(std::max<int64_t>(2 * span, static_cast<int64_t>(openHeads_.size())) + 63);
+    const int64_t base = WordBase(low - (size - span) / 2);
     std::vector<int32_t> heads(static_cast<size_t>(size), -1);
-    const int64_t base = low - (size - span) / 2;
-    for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
-        heads[static_cast<size_t>(b - base)] = openHeads_[static_cast<size_t>(b - bucketBase_)];
+    std::vector<uint64_t> bits(static_cast<size_t>(size / 64), 0);
+    if (used) {
+        const int64_t from = WordBase(touchedLow_);
+        const int64_t to = WordBase(touchedHigh_) + 64;
+        std::copy(openHeads_.begin() + (from - bucketBase_),
+                  openHeads_.begin() + (to - bucketBase_), heads.begin() + (from - base));
+        std::copy(openBits_.begin() + (from - bucketBase_) / 64,
+                  openBits_.begin() + (to - bucketBase_) / 64, bits.begin() + (from - base) / 64);
     }
     openHeads_.swap(heads);
+    openBits_.swap(bits);
     bucketBase_ = base;
+}
+
+void SearchGrid::Rescale(float f) {
+    // Scores spread over more buckets than are kept: coarser buckets, every open node put back
+    // into its new one. The order of the open set does not depend on the bucket size.
+    std::vector<int32_t>& open = rescaled_;
+    open.clear();
+    float lowF = f;
+    float highF = f;
+    for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
+        const int64_t at = b - bucketBase_;
+        if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
+        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n >= 0;
+             n = scratch_[static_cast<size_t>(n)].next) {
+            open.push_back(n);
+            lowF = std::min(lowF, scratch_[static_cast<size_t>(n)].f);
+            highF = std::max(highF, scratch_[static_cast<size_t>(n)].f);
+        }
+    }
+    if (touchedLow_ <= touchedHigh_) {
+        std::fill(openBits_.begin() + (touchedLow_ - bucketBase_) / 64,
+                  openBits_.begin() + (touchedHigh_ - bucketBase_) / 64 + 1, uint64_t{0});
+    }
+    while (bucketScale_ > 0.0f && !((highF - lowF) * bucketScale_ < kMaxBuckets / 4)) {
+        bucketScale_ *= 0.5f;
+        if (bucketScale_ < 1e-30f) bucketScale_ = 0.0f;
+    }
+    const int64_t lowBucket = BucketOf(lowF);
+    const int64_t span = BucketOf(highF) - lowBucket + 1;
+    if (static_cast<int64_t>(openHeads_.size()) < 2 * span + 128) {
+        openHeads_.assign(static_cast<size_t>(WordBase(2 * span + 191)), -1);
+        openBits_.assign(openHeads_.size() / 64, 0);
+    }
+    bucketBase_ = WordBase(lowBucket - 64);
+    touchedLow_ = kNoBucket;
+    touchedHigh_ = -kNoBucket;
+    for (const int32_t n : open) {
+        Scratch& s = scratch_[static_cast<size_t>(n)];
+        const int64_t bucket = BucketOf(s.f);
+        touchedLow_ = std::min(touchedLow_, bucket);
+        touchedHigh_ = std::max(touchedHigh_, bucket);
+        const int64_t at = bucket - bucketBase_;
+        uint64_t& bitWord = openBits_[static_cast<size_t>(at >> 6)];
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : -1;
+        bitWord |= bit;
+        s.prev = -1;
+        s.next = head;
+        if (head >= 0) scratch_[static_cast<size_t>(head)].prev = n;
+        openHeads_[static_cast<size_t>(at)] = n;
+    }
+    lowestBucket_ = touchedLow_;
+}
+
+void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
+    // Walkability and towers can change between searches, never during one; most nodes are
+    // free ground, where only an occupied one needs its tower asked.
+    const size_t first = static_cast<size_t>(node) & ~((size_t{1} << kRunShift) - 1);
+    const size_t last = std::min(count_, first + (size_t{1} << kRunShift));
+    const uint32_t fresh = stamp_ << kStampShift;
+    const NodeTD* nodes = graph.data();
+    for (size_t i = first; i < last; ++i) {
+        const NodeTD& n = nodes[i];
+        word_[i] = fresh | (BlockedNow(n) ? kBlockedBit : 0u);
+    }
 }
 
 bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                            const GridSearchSettings& settings,
                            std::vector<NodeTD*>& nodesBackToStart) {
     nodesBackToStart.clear();
+    ++searches_;
+    expandedCount_ = 0;
     if (start == end) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(end)]);
         return true;
@@ -166,24 +314,19 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     if (settings.diagonal && settings.gridSize != cornerGridSize_) {
         PrepareCorners(settings.gridSize);
     }
-    if (++stamp_ == 0) {
-        for (Scratch& s : scratch_) s.stamp = 0;
+    if (++stamp_ == kStampLimit) {
+        std::fill(word_.begin(), word_.end(), 0u);
         stamp_ = 1;
     }
-    // The buckets the last search left filled are emptied; the new search starts its range of
-    // buckets near its first estimate, with room below: F may fall a little along a route that
-    // keeps straight on.
-    for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
-        openHeads_[static_cast<size_t>(b - bucketBase_)] = -1;
-    }
-    touchedLow_ = kNoBucket;
-    touchedHigh_ = -kNoBucket;
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
-    bucketScale_ = ordinaryScale_ && settings.gridSize > 0.0f ? 32.0f / settings.gridSize : 0.0f;
-    if (openHeads_.empty()) openHeads_.assign(1024, -1);
-    bucketBase_ =
-        BucketOf(glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)])) -
-        static_cast<int64_t>(openHeads_.size() / 4);
+    bucketScale_ =
+        ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
+    const float firstScaled =
+        glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)]) *
+        bucketScale_;
+    ResetOpenSet(firstScaled > -kBucketRange && firstScaled < kBucketRange
+                     ? static_cast<int64_t>(firstScaled)
+                     : 0);
 
     const bool found = settings.diagonal ? Search<true>(graph, start, end, settings.gridSize)
                                          : Search<false>(graph, start, end, settings.gridSize);
@@ -202,59 +345,70 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 template <bool kDiagonal>
 bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
     Scratch* const sc = scratch_.data();
+    uint32_t* const word = word_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
-    const int32_t* const target = edgeTarget_.data();
-    const float* const cost = edgeCost_.data();
+    const Edge* const edges = edges_.data();
     const uint16_t* const straightMask = edgeStraightOn_.data();
+    float* const h = h_.data();
     const glm::vec3* const wideDirection = wideDirection_.empty() ? nullptr : wideDirection_.data();
     const glm::vec3* const pos = pos_.data();
-    const NodeTD* const nodes = graph.data();
     uint32_t* const freed = freedSlots_.data();
     size_t freedHead = 0;
     size_t freedTail = 0;
     uint32_t used = 0;
     const uint32_t stamp = stamp_;
-    const float scale = bucketScale_;
+    float scale = bucketScale_;
     int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
+    uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
+    int64_t base = bucketBase_;
     int64_t low = bucketBase_;
     int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
     int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
     int64_t touchedLow = kNoBucket;
     int64_t touchedHigh = -kNoBucket;
     size_t openCount = 0;
+    int32_t* const expanded = expanded_.data();
+    size_t expandedCount = 0;
 
-    // First sight of a node this search: its state starts afresh, and whether it is blocked is
-    // asked of the node once. Walkability and towers can change between searches, never during
-    // one; most nodes are free ground, where only an occupied one needs its tower asked.
-    auto see = [&](int n) __attribute__((always_inline))->Scratch& {
-        Scratch& s = sc[n];
-        if (s.stamp != stamp) {
-            const NodeTD& node = nodes[n];
-            s.stamp = stamp;
-            s.list = kUnassigned;
-            s.blocked =
-                !node.walkable || (node.occupiedTower && node.IsBlocked()) ? kBlockedNode : kFree;
+    // A node's word for this search, read in with its run at the first sight of any of them.
+    auto see = [&](int n) __attribute__((always_inline))->uint32_t {
+        uint32_t w = word[n];
+        if ((w >> kStampShift) != stamp) [[unlikely]] {
+            ReadRun(graph, n);
+            w = word[n];
         }
-        return s;
+        return w;
     };
-    auto bucketOf = [scale](float f) -> int64_t {
+    auto bucketOf = [&scale](float f) -> int64_t {
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
     };
     auto link = [&](int n, Scratch& s) __attribute__((always_inline)) {
-        const int64_t bucket = bucketOf(s.f);
+        int64_t bucket = bucketOf(s.f);
         if (bucket < low || bucket >= high) [[unlikely]] {
             touchedLow_ = touchedLow;
             touchedHigh_ = touchedHigh;
-            GrowBuckets(bucket);
+            lowestBucket_ = lowest;
+            GrowBuckets(bucket, s.f);
+            scale = bucketScale_;
+            bucket = bucketOf(s.f);
+            touchedLow = touchedLow_;
+            touchedHigh = touchedHigh_;
+            lowest = lowestBucket_;
             heads = openHeads_.data() - bucketBase_;
+            bits = openBits_.data();
+            base = bucketBase_;
             low = bucketBase_;
             high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
         }
         touchedLow = std::min(touchedLow, bucket);
         touchedHigh = std::max(touchedHigh, bucket);
         lowest = std::min(lowest, bucket);
-        const int32_t head = heads[bucket];
+        const int64_t at = bucket - base;
+        uint64_t& bitWord = bits[at >> 6];
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        const int32_t head = (bitWord & bit) != 0 ? heads[bucket] : -1;
+        bitWord |= bit;
         s.prev = -1;
         s.next = head;
         if (head >= 0) sc[head].prev = n;
@@ -265,12 +419,18 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         if (s.prev >= 0) {
             sc[s.prev].next = s.next;
         } else {
-            heads[bucketOf(s.f)] = s.next;
+            const int64_t bucket = bucketOf(s.f);
+            heads[bucket] = s.next;
+            if (s.next < 0) {
+                const int64_t at = bucket - base;
+                bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
+            }
         }
         if (s.next >= 0) sc[s.next].prev = s.prev;
         --openCount;
     };
     auto done = [&](bool found) {
+        expandedCount_ = expandedCount;
         touchedLow_ = touchedLow;
         touchedHigh_ = touchedHigh;
         return found;
@@ -278,14 +438,17 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
 
     const glm::vec3 endPos = pos[end];
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
+    const uint32_t closed = (stamp << kStampShift) | kClose;
     int current = start;
-    Scratch& origin = see(start);
+    see(start);
+    Scratch& origin = sc[start];
     origin.g = 0.0f;
-    origin.h = 0.0f;
+    h[start] = 0.0f;
     origin.parentEdge = -1;
     while (true) {
         Scratch& c = sc[current];
-        c.list = kClose;
+        word[current] = closed | (word[current] & kBlockedBit);
+        expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = c.parentEdge;
@@ -294,18 +457,19 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int32_t first = edgeFirst[current];
         const int32_t last = edgeFirst[current + 1];
         for (int32_t k = first; k < last; ++k) {
-            const int n = target[k];
-            Scratch& s = see(n);
+            const Edge& edge = edges[k];
+            const int n = edge.target;
+            const uint32_t w = see(n);
             // A closed or open node was not blocked when it was opened: only a node not yet
             // opened can be.
-            const uint8_t list = s.list;
-            if (list == kClose || (list == kUnassigned && s.blocked == kBlockedNode)) continue;
+            const uint32_t list = w & kListBits;
+            if (list == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) continue;
             bool cornerCut = false;
             if constexpr (kDiagonal) {
                 if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
                     for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
                          e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
-                        cornerCut = see(corner_[static_cast<size_t>(e)]).blocked == kBlockedNode;
+                        cornerCut = (see(corner_[static_cast<size_t>(e)]) & kBlockedBit) != 0;
                     }
                 }
             }
@@ -316,31 +480,38 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 wideDirection == nullptr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
-            const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + cost[k]);
+            const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + edge.cost);
+            Scratch& s = sc[n];
             if (list == kOpen) {
                 if (s.g > tentative) {
                     unlink(s);
                     s.parentEdge = k;
                     s.g = tentative;
-                    s.f = s.g + s.h;
+                    s.f = s.g + h[n];
                     link(n, s);
                 }
                 continue;
             }
-            s.h = penalty + glm::distance(pos[n], endPos);
+            h[n] = penalty + glm::distance(pos[n], endPos);
             s.parentEdge = k;
             s.g = tentative;
-            s.f = s.g + s.h;
+            s.f = s.g + h[n];
             // A node reached across a blocked corner keeps its score but is not opened from here.
             if (!cornerCut) {
-                s.list = kOpen;
+                word[n] = w | kOpen;
                 s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
                 link(n, s);
             }
         }
         if (used == 0 || openCount == 0) return done(false);
         // The lowest key lies in the lowest bucket that holds any node.
-        while (heads[lowest] < 0) ++lowest;
+        int64_t at = lowest - base;
+        uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
+        while (pending == 0) {
+            at = (at | 63) + 1;
+            pending = bits[at >> 6];
+        }
+        lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
         int picked = heads[lowest];
         for (int n = sc[picked].next; n >= 0; n = sc[n].next) {
             const Scratch& a = sc[n];

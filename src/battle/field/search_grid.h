@@ -41,30 +41,58 @@ class SearchGrid {
     // A list the caller may use for FindRoute's answer, kept so that searches allocate nothing.
     std::vector<NodeTD*>& RouteScratch() { return route_; }
 
-  private:
-    enum List : uint8_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
-    enum Blocked : uint8_t { kUnknown = 0, kFree = 1, kBlockedNode = 2 };
+    // What a search read of the grid, for keeping its answer while the grid changes elsewhere.
+    // A search reads whether a node is blocked only for its start and for the neighbours of the
+    // nodes it expands, so a search that expanded none of a changed node's neighbours runs the
+    // same on the changed grid. Searches() counts the searches FindRoute ran; ExpandedBy()
+    // marks the nodes the last one expanded, one bit a node.
+    uint64_t Searches() const { return searches_; }
+    void ExpandedBy(std::vector<uint64_t>& bits) const;
+    // Whether a search that expanded the nodes of `expanded`, from `start`, read node `node`.
+    bool Read(const std::vector<uint64_t>& expanded, int start, int node) const;
+    // Whether node `node` is blocked for a search now.
+    static bool BlockedNow(const NodeTD& node) {
+        return !node.walkable || (node.occupiedTower && node.IsBlocked());
+    }
 
-    // Search state of one node; valid only while `stamp` equals the current search's number.
+  private:
+    // A node's state for the current search in one word: the search number, whether the node is
+    // blocked, and its list. Only a word carrying the current number means anything.
+    enum List : uint32_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
+    static constexpr uint32_t kListBits = 3u;
+    static constexpr uint32_t kBlockedBit = 4u;
+    static constexpr int kStampShift = 3;
+    static constexpr uint32_t kStampLimit = 1u << (32 - kStampShift);
+    // Nodes are read into the search a run of IDs at a time: the node records are large, and a
+    // run is read front to back far faster than the same nodes one at a time in search order.
+    static constexpr int kRunShift = 4;
+
+    // Scores of a node this search; valid once its word says it was reached. The estimate H,
+    // read only when a better parent turns up, is kept apart.
     struct Scratch {
-        uint32_t stamp = 0;
-        uint8_t list = kUnassigned;
-        uint8_t blocked = kUnknown;
-        int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
-        float g = 0.0f;
-        float h = 0.0f;
         float f = 0.0f;
-        uint32_t slot = 0;  // the open-set slot it went into
+        float g = 0.0f;
         int32_t next = -1;  // neighbours in its bucket of open nodes
         int32_t prev = -1;
+        uint32_t slot = 0;        // the open-set slot it went into
+        int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
+    };
+    // One step to a neighbour, as the search reads it.
+    struct Edge {
+        int32_t target = 0;
+        float cost = 0.0f;
     };
 
     template <bool kDiagonal>
     bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
+    void ReadRun(const std::vector<NodeTD>& graph, int node);
     void PrepareCorners(float gridSize);
     void BuildBuckets();
+    void ResetOpenSet(int64_t firstBucket);
     int64_t BucketOf(float f) const;
-    void GrowBuckets(int64_t bucket);
+    // Makes room for `bucket`, the bucket of a node of score `f` about to be opened.
+    void GrowBuckets(int64_t bucket, float f);
+    void Rescale(float f);
 
     static constexpr int kMaxDegree = 16;  // neighbours a straight-on mask can tell apart
 
@@ -73,8 +101,11 @@ class SearchGrid {
     std::vector<glm::vec3> pos_;
     std::vector<int32_t> edgeFirst_;  // node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]
     std::vector<int32_t> edgeSource_;
-    std::vector<int32_t> edgeTarget_;
-    std::vector<float> edgeCost_;
+    std::vector<Edge> edges_;
+    // The edges into each node, by their sources: node i is reached from inSource_[inFirst_[i]]
+    // .. inSource_[inFirst_[i + 1] - 1].
+    std::vector<int32_t> inFirst_;
+    std::vector<int32_t> inSource_;
     // Per edge into a node, which of that node's own edges keep the same direction (bit k for
     // its k-th edge): the straight-on bonus without normalising anything while searching.
     std::vector<uint16_t> edgeStraightOn_;
@@ -83,7 +114,7 @@ class SearchGrid {
 
     // Corner cells per edge, for the grid size they were worked out for.
     float cornerGridSize_ = -1.0f;
-    std::vector<uint8_t> edgeIsSideStep_;
+    std::vector<uint8_t> edgeIsSideStep_;  // no corner to cut
     std::vector<int32_t> cornerFirst_;
     std::vector<int32_t> corner_;
 
@@ -95,16 +126,26 @@ class SearchGrid {
     std::vector<int32_t> bucketFirst_;
     std::vector<int32_t> bucketNodes_;
 
+    std::vector<uint32_t> word_;  // per node: search number, blocked, list
     std::vector<Scratch> scratch_;
+    std::vector<float> h_;
     uint32_t stamp_ = 0;
     std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
+    std::vector<int32_t> expanded_;     // the nodes the last search expanded, in order
+    size_t expandedCount_ = 0;
+    uint64_t searches_ = 0;
 
-    // The open set: open nodes in buckets by F, each bucket a list through the scratch state.
+    // The open set: open nodes in buckets by F, each bucket a list through the scratch state,
+    // and a bit per bucket saying whether it holds any. A bucket's head means something only
+    // while its bit is set, so nothing but the bits is cleared between searches.
     bool ordinaryScale_ = true;  // finite positions and costs of battlefield size
-    float bucketScale_ = 16.0f;  // buckets per unit of F
-    int64_t bucketBase_ = 0;     // the bucket held in openHeads_[0]
+    float bucketScale_ = 1.0f;   // buckets per unit of F
+    int64_t bucketBase_ = 0;     // the bucket held in openHeads_[0]; a multiple of 64
     std::vector<int32_t> openHeads_;
-    int64_t touchedLow_ = 0;  // buckets used by the last search, emptied before the next
+    std::vector<uint64_t> openBits_;
+    int64_t touchedLow_ = 0;  // buckets used by the last search, their bits cleared before the next
     int64_t touchedHigh_ = -1;
+    int64_t lowestBucket_ = 0;       // handed over to and back from a rescale
+    std::vector<int32_t> rescaled_;  // the open nodes while they are put into coarser buckets
     std::vector<NodeTD*> route_;
 };
