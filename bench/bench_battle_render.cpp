@@ -193,6 +193,16 @@ void BM_CrowdedBattleSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdedBattleSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same renderer leaving every triangle to SDL: the reference our rasteriser's pixels are
+// compared with, and what the software frame cost before it.
+void BM_CrowdedBattleSoftwareSdlOnly(benchmark::State& state) {
+    engine::OffscreenRenderer renderer(kWidth, kHeight);
+    renderer.UseOwnRasterizer(false);
+    state.SetLabel("offscreen software renderer, SDL's triangles");
+    DrawFrames(state, renderer);
+}
+BENCHMARK(BM_CrowdedBattleSoftwareSdlOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Only the looks and the interface put into a draw list: what the game's own code costs.
 void BM_CrowdedBattleDrawList(benchmark::State& state) {
     CrowdedBattle& battle = Battle();

@@ -40,7 +40,7 @@ size_t DrawList::ReservedVertices() const {
     for (const DrawCommand& command : commands_) total += command.vertices.capacity();
     for (const auto& spare : spareVertices_) total += spare.capacity();
     for (const auto& spare : scratchVertices_) total += spare.capacity();
-    return total;
+    return total + shapeScratch_.capacity();
 }
 
 DrawCommand& DrawList::NewTriangles(const std::string& texture, BlendMode blend) {
@@ -66,10 +66,10 @@ void DrawList::AddRect(const glm::vec4& rect, const Color& color, const std::str
 void DrawList::AddQuad(const glm::vec2 corners[4], const Color& color, const std::string& texture,
                        const glm::vec4& uv) {
     const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
-    std::vector<DrawVertex> vertices;
-    vertices.reserve(6);
-    for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({corners[index], color, uvs[index]});
-    AddTriangles(std::move(vertices), texture);
+    DrawVertex vertices[6];
+    int n = 0;
+    for (int index : {0, 1, 2, 0, 2, 3}) vertices[n++] = {corners[index], color, uvs[index]};
+    AppendTriangles(vertices, 6, texture);
 }
 
 void DrawList::AddTriangles(std::vector<DrawVertex> vertices, const std::string& texture) {
@@ -107,7 +107,8 @@ void DrawList::AppendTriangles(const DrawVertex* vertices, size_t count, const s
 }
 
 void DrawList::AddLine(const std::vector<glm::vec2>& points, float width, const Color& color) {
-    std::vector<DrawVertex> vertices;
+    std::vector<DrawVertex>& vertices = shapeScratch_;
+    vertices.clear();
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         glm::vec2 a = points[i];
         glm::vec2 b = points[i + 1];
@@ -118,13 +119,14 @@ void DrawList::AddLine(const std::vector<glm::vec2>& points, float width, const 
         glm::vec2 quad[4] = {a + side, b + side, b - side, a - side};
         for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({quad[index], color, {0, 0}});
     }
-    if (!vertices.empty()) AddTriangles(std::move(vertices));
+    AppendTriangles(vertices.data(), vertices.size(), {});
 }
 
 void DrawList::AddCircle(const glm::vec2& center, float radius, const Color& color, float thickness,
                          int segments) {
     segments = std::max(segments, 3);
-    std::vector<DrawVertex> vertices;
+    std::vector<DrawVertex>& vertices = shapeScratch_;
+    vertices.clear();
     const float step = 6.28318530718f / static_cast<float>(segments);
     for (int i = 0; i < segments; ++i) {
         glm::vec2 d0{std::cos(step * i), std::sin(step * i)};
@@ -140,7 +142,7 @@ void DrawList::AddCircle(const glm::vec2& center, float radius, const Color& col
             for (int index : {0, 1, 2, 0, 2, 3}) vertices.push_back({quad[index], color, {0, 0}});
         }
     }
-    AddTriangles(std::move(vertices));
+    AppendTriangles(vertices.data(), vertices.size(), {});
 }
 
 void DrawList::AddText(std::vector<TextRun> runs, const glm::vec4& rect, float fontSize,

@@ -93,6 +93,8 @@ class DrawList {
     std::vector<std::vector<DrawVertex>> spareVertices_;
     size_t nextSpare_ = 0;
     std::vector<std::vector<DrawVertex>> scratchVertices_;
+    // Lines and circles are built here before they are appended, so they allocate nothing.
+    std::vector<DrawVertex> shapeScratch_;
     size_t lastCommandCount_ = 0;
 };
 

@@ -15,6 +15,7 @@ namespace {
 
 // SDL keeps vertices in pixels with one fractional bit.
 constexpr int kFractionBits = 1;
+constexpr int kOne = 1 << kFractionBits;
 // Beyond this many pixels from the origin SDL's 32-bit edge arithmetic could overflow.
 constexpr float kMaxCoordinate = 4096.0f;
 
@@ -112,8 +113,8 @@ struct Setup {
 // False when the triangle covers no pixel inside `clip`.
 bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& clip, Setup& s) {
     for (int i = 0; i < 3; ++i) {
-        s.d[i] = {static_cast<int>(v[i].position.x) << kFractionBits,
-                  static_cast<int>(v[i].position.y) << kFractionBits};
+        s.d[i] = {static_cast<int>(v[i].position.x) * kOne,
+                  static_cast<int>(v[i].position.y) * kOne};
     }
     const Point* d = s.d;
     int64_t area = Cross(d[0], d[1], d[2].x, d[2].y);
@@ -131,15 +132,15 @@ bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& c
     s.area = clockwise ? area : -area;
     s.box = box;
     const int64_t sign = clockwise ? 1 : -1;
-    const int64_t px = (int64_t(box.x) << kFractionBits) + (1 << kFractionBits) / 2;
-    const int64_t py = (int64_t(box.y) << kFractionBits) + (1 << kFractionBits) / 2;
+    const int64_t px = int64_t(box.x) * kOne + kOne / 2;
+    const int64_t py = int64_t(box.y) * kOne + kOne / 2;
     const int corner[3][2] = {{1, 2}, {2, 0}, {0, 1}};
     for (int i = 0; i < 3; ++i) {
         const Point a = d[corner[i][0]];
         const Point b = d[corner[i][1]];
         s.row[i] = sign * Cross(a, b, px, py);
-        s.stepX[i] = sign * (int64_t(a.y - b.y) << kFractionBits);
-        s.stepY[i] = sign * (int64_t(b.x - a.x) << kFractionBits);
+        s.stepX[i] = sign * int64_t(a.y - b.y) * kOne;
+        s.stepY[i] = sign * int64_t(b.x - a.x) * kOne;
         s.bias[i] = IsTopLeft(a, b, clockwise) ? 0 : -1;
     }
     return true;
@@ -322,6 +323,12 @@ template <bool Additive, bool ModulateColor, bool ModulateAlpha>
 bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const Image& image,
                      BlendMode blend) {
     Point t[3];
+    for (int i = 0; i < 3; ++i) {
+        // Coordinates far outside the image are refused below anyway; these never convert.
+        if (!(std::abs(v[i].tex_coord.x) <= 1024.0f) || !(std::abs(v[i].tex_coord.y) <= 1024.0f)) {
+            return false;
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         t[i] = {static_cast<int>(v[i].tex_coord.x * static_cast<float>(image.width)),
                 static_cast<int>(v[i].tex_coord.y * static_cast<float>(image.height))};
