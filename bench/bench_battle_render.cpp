@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,10 +39,17 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
-constexpr int kTowers = 60;
+constexpr int kTowers = 77;
 constexpr int kCreeps = 300;
 
-// The battle scene on the straight run at its start view with 60 towers of every kind on the
+// NG_BENCH_TOWERS sets another number of towers, to compare with figures taken at that size.
+int TowerCount() {
+    const char* count = std::getenv("NG_BENCH_TOWERS");
+    if (count == nullptr) return kTowers;
+    return std::clamp(std::atoi(count), 0, 1000);
+}
+
+// The battle scene on the straight run at its start view with 77 towers of every kind on the
 // platforms and 300 creeps of every kind on and beside the lane, standing still (time scale 0)
 // so every frame draws the same: the crowded late wave the look must draw in time. The
 // interface is drawn over it as in the game.
@@ -76,11 +85,13 @@ struct CrowdedBattle {
                 if (!node.IsBlockedForTower()) spots.push_back(node.pos);
             }
         }
-        for (int i = 0; i < kTowers && i < static_cast<int>(spots.size()); ++i) {
+        const int wanted = TowerCount();
+        for (int i = 0; i < wanted && i < static_cast<int>(spots.size()); ++i) {
             const UnitTower& kind = *kinds[static_cast<size_t>(i) % kinds.size()];
             engine::SceneObject* object = world.Instantiate(
                 *kind.Owner(), spots[static_cast<size_t>(i)], engine::Euler(0, i * 47.0f, 0));
             if (auto* tower = object->GetComponent<UnitTower>()) {
+                ++towers;
                 tower->constructRemained = -1.0f;
                 tower->level = i % static_cast<int>(tower->statsList.size());
                 BattleLook::GiveLook(*tower);
@@ -105,6 +116,7 @@ struct CrowdedBattle {
     }
 
     engine::World world;
+    int towers = 0;
     std::unique_ptr<engine::SoundPlayer> sound;
     engine::ui::UISystem* ui = nullptr;
 };
@@ -120,18 +132,25 @@ void DrawFrames(benchmark::State& state, engine::Renderer& renderer) {
     engine::DrawList list;
     const glm::vec2 size(renderer.OutputSize());
     battle.ui->SetTextMeasurer(&renderer.Measurer());
-    size_t triangles = 0;
+    engine::RenderStats stats;
     for (auto _ : state) {
         const engine::Color clear = render.BuildFrame(battle.world, size, list);
         battle.ui->DrawCanvases(list, size);
         renderer.BeginFrame(clear);
         renderer.Draw(list);
         renderer.EndFrame();
-        triangles = renderer.Stats().triangles;
+        stats = renderer.Stats();
     }
     battle.ui->SetTextMeasurer(nullptr);
-    state.counters["triangles"] = static_cast<double>(triangles);
+    // What one frame asks of SDL: its calls, how often they change texture, the vertices they
+    // carry, and the triangles our own rasteriser drew instead (software renderer only).
+    state.counters["towers"] = battle.towers;
+    state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["commands"] = static_cast<double>(list.Size());
+    state.counters["calls"] = static_cast<double>(stats.drawCalls);
+    state.counters["switches"] = static_cast<double>(stats.textureSwitches);
+    state.counters["vertices"] = static_cast<double>(stats.verticesSubmitted);
+    state.counters["own"] = static_cast<double>(stats.ownTriangles);
 }
 
 // The window's renderer: the accelerated one where the machine has it (the label names the

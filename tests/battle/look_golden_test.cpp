@@ -194,6 +194,54 @@ TEST_F(LookSheetTest, EveryCreepKindInEachStatusLook) {
     EXPECT_TRUE(golden::MatchesGolden(image, GoldenFolder(), "look_creeps"));
 }
 
+// The battle's own view of a crowded field (the backdrop, the road, glows, shots' trails, HP
+// bars) drawn by the software renderer's own rasteriser is SDL's picture to the pixel.
+TEST_F(LookSheetTest, CrowdedFieldDrawsAsSdlAlone) {
+    const auto& towers = Tower_DB::GetList(true);
+    const auto& creeps = Creep_DB::GetList(true);
+    for (int i = 0; i < 48; ++i) {
+        const float along = -14.0f + 28.0f * static_cast<float>(i) / 48.0f;
+        auto* creep = Place<UnitCreep>(*creeps[i % creeps.size()]->Owner(),
+                                       {static_cast<float>(i % 3 - 1) * 0.6f, 0.0f, along}, 0.0f);
+        ASSERT_NE(creep, nullptr);
+        if (i % 4 == 0) creep->hp *= 0.5f;
+    }
+    for (int i = 0; i < 12; ++i) {
+        auto* tower =
+            Place<UnitTower>(*towers[i % towers.size()]->Owner(),
+                             {i % 2 == 0 ? -2.5f : 2.5f, 0.0f, -12.0f + 2.2f * i}, 30.0f * i);
+        ASSERT_NE(tower, nullptr);
+        tower->constructRemained = -1.0f;
+    }
+    engine::SceneObject* rig = cameraObject->Parent();
+    Aim(rig->Position(), 50.0f, 24.0f);
+    World().RunFrames(2, kFrame);
+    engine::RenderSystem render(nullptr);
+    engine::DrawList list;
+    const engine::Color clear = render.BuildFrame(World(), {kWidth, kHeight}, list);
+    engine::Image pictures[2];
+    for (int own = 0; own < 2; ++own) {
+        engine::OffscreenRenderer renderer(kWidth, kHeight);
+        renderer.UseOwnRasterizer(own == 1);
+        ASSERT_EQ(renderer.OwnRasterizerActive(), own == 1);
+        renderer.BeginFrame(clear);
+        renderer.Draw(list);
+        pictures[own] = renderer.ReadPixels();
+        if (own == 1) {
+            EXPECT_GT(renderer.Stats().ownTriangles, 1000u);
+        }
+    }
+    ASSERT_EQ(pictures[0].rgba.size(), pictures[1].rgba.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < pictures[0].rgba.size(); i += 4) {
+        const auto own = pictures[1].rgba.begin() + static_cast<std::ptrdiff_t>(i);
+        differing +=
+            std::equal(own, own + 4, pictures[0].rgba.begin() + static_cast<std::ptrdiff_t>(i)) ? 0
+                                                                                                : 1;
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 // The looks come from the units' data, so a template without a look gets a fitting one.
 TEST_F(LookSheetTest, ALookFollowsTheUnitsData) {
     struct Case {

@@ -184,5 +184,21 @@ TEST_F(LayoutTest, TheInterfaceSystemLaysOutEveryFrame) {
     EXPECT_EQ(Offset(*b), glm::vec2(0, 0));
 }
 
+TEST_F(LayoutTest, OuterGroupSizesItsInnerGroupBeforeTheInnerOneLaysOut) {
+    RectTransform* outer = MakeRect("Outer", nullptr, {500, 400}, {400, 300});
+    RectTransform* inner = MakeRect("Inner", outer->Owner(), {0, 0}, {10, 10});
+    RectTransform* leaf = MakeRect("Leaf", inner->Owner(), {0, 0}, {1, 1});
+    // The inner group becomes known first; the walk order must still win.
+    auto* innerGroup = inner->Owner()->AddComponent<ui::VerticalLayoutGroup>();
+    innerGroup->SetControlChildSize(true, true);
+    innerGroup->SetChildForceExpand(true, true);
+    auto* outerGroup = outer->Owner()->AddComponent<ui::HorizontalLayoutGroup>();
+    outerGroup->SetControlChildSize(true, true);
+    outerGroup->SetChildForceExpand(true, true);
+    MouseMove({0, 0});
+    EXPECT_EQ(inner->Size(), glm::vec2(400, 300));
+    EXPECT_EQ(leaf->Size(), glm::vec2(400, 300));
+}
+
 }  // namespace
 }  // namespace engine

@@ -182,6 +182,47 @@ TEST_F(PointerTest, PanelOnTopHidesTheButtonUnlessItsGroupLetsThePointerThrough)
     EXPECT_EQ(a.clicks, 1);
 }
 
+TEST_F(PointerTest, GroupIgnoringItsParentsTakesThePointerBelowAPassThroughPanel) {
+    ui::RectTransform* panel = MakeRect("Panel", nullptr, {683, 384}, {1366, 768});
+    panel->Owner()->AddComponent<ui::CanvasGroup>()->SetBlocksPointer(false);
+    Counts a;
+    Button* button = MakeButton("A", kA, a, panel->Owner());
+    auto* own = button->Owner()->AddComponent<ui::CanvasGroup>();
+    MouseClick(kA);
+    EXPECT_EQ(a.clicks, 0);
+    own->SetIgnoreParentGroups(true);
+    MouseClick(kA);
+    EXPECT_EQ(a.clicks, 1);
+    own->SetEnabled(false);
+    MouseClick(kA);
+    EXPECT_EQ(a.clicks, 1);
+}
+
+TEST_F(PointerTest, WidgetsSharingATargetTintItInTheOrderOfTheCanvas) {
+    Counts counts;
+    ui::Image* shared = MakeImage("Shared", nullptr, kEmpty, {10, 10});
+    // The later sibling's widget is made first, so the order they become known in is not the
+    // order the canvas holds them in.
+    ui::RectTransform* later = MakeRect("Later", nullptr, kB, {10, 10});
+    ui::RectTransform* earlier = MakeRect("Earlier", nullptr, kA, {10, 10});
+    earlier->Owner()->SetAsFirstSibling();
+    auto* last = later->Owner()->AddComponent<Button>();
+    auto* first = earlier->Owner()->AddComponent<Button>();
+    ui::ColorBlock blue;
+    blue.normal = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    ui::ColorBlock red;
+    red.normal = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    last->SetColors(blue);
+    first->SetColors(red);
+    last->SetTargetGraphic(shared);
+    first->SetTargetGraphic(shared);
+    MouseMove(kEmpty + glm::vec2(100, 0));
+    EXPECT_EQ(shared->StateTint(), blue.normal);
+    later->Owner()->SetAsFirstSibling();
+    MouseMove(kEmpty + glm::vec2(100, 0));
+    EXPECT_EQ(shared->StateTint(), red.normal);
+}
+
 struct OverCase {
     const char* name;
     bool blocks;

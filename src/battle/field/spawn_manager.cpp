@@ -36,6 +36,7 @@ void SpawnManager::OnCreated() {
     }
     instance = this;
     activeUnitList.clear();
+    grid_.Clear();
 }
 
 void SpawnManager::Init() {
@@ -125,8 +126,11 @@ std::vector<engine::Ref<Unit>>& SpawnManager::GetActiveUnitList() {
 }
 
 void SpawnManager::AddActiveUnit(Unit* unit) {
-    if (SpawnManager* m = Live(); m != nullptr && unit != nullptr)
+    if (SpawnManager* m = Live(); m != nullptr && unit != nullptr) {
+        m->Grid();
         m->activeUnitList.emplace_back(unit);
+        m->grid_.Add(unit);
+    }
 }
 
 void SpawnManager::RemoveActiveUnit(Unit* unit) {
@@ -135,7 +139,18 @@ void SpawnManager::RemoveActiveUnit(Unit* unit) {
     auto& list = m->activeUnitList;
     auto it = std::find_if(list.begin(), list.end(),
                            [unit](const engine::Ref<Unit>& ref) { return ref.Get() == unit; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    m->Grid();
+    list.erase(it);
+    m->grid_.Remove(unit);
+}
+
+UnitGrid& SpawnManager::Grid() {
+    if (grid_.Size() != activeUnitList.size()) {
+        grid_.Clear();
+        for (const engine::Ref<Unit>& ref : activeUnitList) grid_.Add(ref.Get());
+    }
+    return grid_;
 }
 
 bool SpawnManager::IsBetweenWaves() {
@@ -151,20 +166,26 @@ std::vector<Unit*> SpawnManager::GetUnitsWithinRange(const Unit* unit, float ran
 
 namespace {
 
+bool InGroup(const Unit& creep, UnitTargetGroup group) {
+    if (group == UnitTargetGroup::Ground) return !creep.IsFlying();
+    if (group == UnitTargetGroup::Air) return creep.IsFlying();
+    return true;
+}
+
+bool InReach(const Unit& creep, const glm::vec3& pos, float range) {
+    return glm::distance(creep.GetPos(), pos) < range + creep.GetRadius();
+}
+
 // Visits the live creeps of the group strictly closer to `pos` than `range` plus their radius,
-// in live-list order, until `take` answers false.
+// in live-list order, until `take` answers false: the plain scan the grid stands in for.
 template <class Take>
 void ForEachUnitWithinRange(const std::vector<engine::Ref<Unit>>& live, const glm::vec3& pos,
                             float range, int tgtGroup, Take take) {
     const auto group = static_cast<UnitTargetGroup>(tgtGroup);
     for (const engine::Ref<Unit>& ref : live) {
         Unit* creep = ref.Get();
-        if (creep == nullptr) continue;
-        if (group == UnitTargetGroup::Ground && creep->IsFlying()) continue;
-        if (group == UnitTargetGroup::Air && !creep->IsFlying()) continue;
-        if (glm::distance(creep->GetPos(), pos) < range + creep->GetRadius() && !take(creep)) {
-            return;
-        }
+        if (creep == nullptr || !InGroup(*creep, group)) continue;
+        if (InReach(*creep, pos, range) && !take(creep)) return;
     }
 }
 
@@ -182,6 +203,11 @@ void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tg
     found.clear();
     SpawnManager* m = Live();
     if (m == nullptr) return;
+    const auto group = static_cast<UnitTargetGroup>(tgtGroup);
+    const auto accept = [&](const Unit* creep) {
+        return InGroup(*creep, group) && InReach(*creep, pos, range);
+    };
+    if (m->Grid().Query(pos, range, true, accept, found)) return;
     ForEachUnitWithinRange(m->activeUnitList, pos, range, tgtGroup, [&found](Unit* creep) {
         found.push_back(creep);
         return true;
@@ -191,6 +217,12 @@ void SpawnManager::GetUnitsWithinRange(const glm::vec3& pos, float range, int tg
 bool SpawnManager::AnyUnitWithinRange(const glm::vec3& pos, float range, int tgtGroup) {
     SpawnManager* m = Live();
     if (m == nullptr) return false;
+    const auto group = static_cast<UnitTargetGroup>(tgtGroup);
+    const auto accept = [&](const Unit* creep) {
+        return InGroup(*creep, group) && InReach(*creep, pos, range);
+    };
+    std::vector<Unit*>& found = m->anyScratch_;
+    if (m->Grid().Query(pos, range, false, accept, found)) return !found.empty();
     bool any = false;
     ForEachUnitWithinRange(m->activeUnitList, pos, range, tgtGroup, [&any](Unit*) {
         any = true;

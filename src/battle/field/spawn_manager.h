@@ -5,6 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "battle/core/unit_creep.h"
+#include "battle/core/unit_grid.h"
 #include "battle/field/gen_attribute.h"
 #include "battle/field/path.h"
 #include "battle/field/spawn_generator.h"
@@ -114,6 +115,10 @@ class SpawnManager : public engine::Component {
     void OnWaveEmptied(Wave& wave);
     bool AllWavesCleared() const;
     void ApplyStrength(UnitCreep& creep, const SubWave& subWave) const;
+    // The live list's spatial index, filed again whenever the two disagree in length.
+    UnitGrid& Grid();
 
     bool inert_ = false;  // a duplicate spawner
+    UnitGrid grid_;
+    std::vector<Unit*> anyScratch_;
 };

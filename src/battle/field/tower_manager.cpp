@@ -586,7 +586,9 @@ void TowerManager::AddTower(UnitTower* tower, BuildPlatform* platform, int nodeI
     if (manager == nullptr || tower == nullptr) return;
     tower->isPreview = false;
     tower->instanceID = manager->towerCounter++;
+    manager->Grid();
     manager->activeTowerList.emplace_back(tower);
+    manager->grid_.Add(tower);
     if (tower->IsSupport()) manager->supportTowerList.emplace_back(tower);
     if (nodeID >= 0 && platform != nullptr) {
         tower->SetBuildPoint(platform, nodeID);
@@ -613,7 +615,10 @@ void TowerManager::AddTower(UnitTower* tower, BuildPlatform* platform, int nodeI
 void TowerManager::RemoveTower(UnitTower* tower) {
     TowerManager* manager = Live();
     if (manager == nullptr || tower == nullptr) return;
-    std::erase(manager->activeTowerList, engine::Ref<UnitTower>(tower));
+    manager->Grid();
+    if (std::erase(manager->activeTowerList, engine::Ref<UnitTower>(tower)) > 0) {
+        manager->grid_.Remove(tower, true);
+    }
     if (tower->IsSupport()) std::erase(manager->supportTowerList, engine::Ref<UnitTower>(tower));
     UnitTower::RemoveTower(tower);
     manager->CountType(tower->GetTypeID(), -1);
@@ -647,9 +652,23 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float
     return found;
 }
 
+UnitGrid& TowerManager::Grid() {
+    if (grid_.Size() != activeTowerList.size()) {
+        grid_.Clear();
+        for (const engine::Ref<UnitTower>& tower : activeTowerList) grid_.Add(tower.Get());
+    }
+    return grid_;
+}
+
 void TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range,
                                        std::vector<Unit*>& found) {
     found.clear();
+    const auto inReach = [&pos, range](const Unit* unit) {
+        return glm::distance(unit->GetPos(), pos) < range + unit->GetRadius();
+    };
+    if (TowerManager* manager = Live(); manager != nullptr) {
+        if (manager->Grid().Query(pos, range, true, inReach, found)) return;
+    }
     for (const engine::Ref<UnitTower>& tower : GetActiveTowerList()) {
         UnitTower* unit = tower.Get();
         if (unit != nullptr && glm::distance(unit->GetPos(), pos) < range + unit->GetRadius()) {

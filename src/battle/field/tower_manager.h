@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "battle/core/unit_grid.h"
 #include "battle/field/build_platform.h"
 #include "battle/field/select_info.h"
 #include "battle/field/unit_tower.h"
@@ -119,6 +120,9 @@ class TowerManager : public engine::Component {
     void OnTornDown() override;
 
   private:
+    // The registry's spatial index, filed again whenever the two disagree in length.
+    UnitGrid& Grid();
+    UnitGrid grid_;
     static engine::LayerMask mask;  // platforms and terrain
     static engine::LayerMask maskPlatform;
     static engine::LayerMask maskTerrain;

@@ -200,6 +200,7 @@ void SceneObject::MarkTransformDirty() {
         if (node.worldDirty_) return;
         node.worldDirty_ = true;
         ++node.transformVersion_;
+        if (node.watcher_ != nullptr) node.watcher_->TransformStale(node.watcherId_);
         for (auto& child : node.children_) self(self, *child);
     };
     mark(mark, *this);

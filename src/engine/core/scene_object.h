@@ -17,6 +17,17 @@ namespace engine {
 class Component;
 class World;
 
+// Told when an object's world transform may have changed. It hears once as the object's cached
+// world matrix goes stale; reading the object's world transform (Position and the like) brings
+// it up to date, and the next change is told again. An index of moving objects refiles on this.
+class TransformWatcher {
+  public:
+    virtual void TransformStale(uint32_t id) = 0;
+
+  protected:
+    ~TransformWatcher() = default;
+};
+
 // A node of a scene (or of a template): name, layer, active flag, transform, children and
 // components. Objects are owned by their parent, roots by their scene or template store.
 class SceneObject final : public Object {
@@ -81,6 +92,13 @@ class SceneObject final : public Object {
     glm::vec3 Up() const;       // +y
     // Changes whenever the world transform of this object may have changed; caches compare it.
     uint64_t TransformVersion() const;
+    // One watcher an object (null: none), told `id` on each change as described above. The
+    // watcher clears itself before it goes; destroying the object simply ends the telling.
+    void SetTransformWatcher(TransformWatcher* watcher, uint32_t id) {
+        watcher_ = watcher;
+        watcherId_ = id;
+    }
+    TransformWatcher* GetTransformWatcher() const { return watcher_; }
 
     // Components, in the order they were added.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -138,6 +156,8 @@ class SceneObject final : public Object {
     mutable bool worldDirty_ = true;
     uint64_t transformVersion_ = 1;
     uint64_t componentsVersion_ = 1;
+    TransformWatcher* watcher_ = nullptr;
+    uint32_t watcherId_ = 0;
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) {
         return;
     }
     Attach(renderer);
+    SetSoftwareTarget(surface_);
     Clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
 }
 

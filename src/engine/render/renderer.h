@@ -12,11 +12,16 @@ namespace engine {
 
 class TextureLibrary;
 
+// What the last frame asked of the back end (frames counts all).
 struct RenderStats {
     size_t frames = 0;
-    size_t commands = 0;   // in the last frame
-    size_t triangles = 0;  // in the last frame
+    size_t commands = 0;
+    size_t triangles = 0;
     size_t textFragments = 0;
+    size_t drawCalls = 0;          // geometry and copy calls handed to the drawing library
+    size_t textureSwitches = 0;    // calls whose texture differs from the call before
+    size_t verticesSubmitted = 0;  // vertices in those geometry calls
+    size_t ownTriangles = 0;       // triangles the back end's own rasteriser drew instead
 };
 
 // A back end that draws DrawLists: a window, an offscreen image, or nothing. One frame is

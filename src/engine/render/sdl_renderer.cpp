@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/render/font_cache.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/services/log.h"
 
 namespace engine {
@@ -20,7 +21,10 @@ constexpr uint64_t kTextTextureFrames = 30;
 constexpr size_t kMaxTextTextures = 1024;
 
 Uint8 ToByte(float channel) {
-    return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+    // Rounds halves up as lround does; the sum is exact in double, and this runs for every
+    // vertex of every frame.
+    const float scaled = std::clamp(channel, 0.0f, 1.0f) * 255.0f;
+    return static_cast<Uint8>(static_cast<int>(static_cast<double>(scaled) + 0.5));
 }
 
 SDL_Color ToSdl(const Color& color) {
@@ -79,10 +83,21 @@ void SdlRenderer::Attach(SDL_Renderer* renderer) {
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
+void SdlRenderer::SetSoftwareTarget(SDL_Surface* surface) {
+    ownRasterizerTarget_ = nullptr;
+    if (!software_ || surface == nullptr || !SoftwareRasterizer::Supports(*surface)) return;
+    if (!SoftwareRasterizer::MatchesSdl()) {
+        Log::Info("Software triangles are left to SDL: its pixels differ from ours here");
+        return;
+    }
+    ownRasterizerTarget_ = surface;
+}
+
 void SdlRenderer::DetachAndDestroy() {
     ReleaseTextures();
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    ownRasterizerTarget_ = nullptr;
 }
 
 void SdlRenderer::ReleaseTextures() {
@@ -113,6 +128,11 @@ void SdlRenderer::BeginFrame(const Color& clearColor) {
     stats_.commands = 0;
     stats_.triangles = 0;
     stats_.textFragments = 0;
+    stats_.drawCalls = 0;
+    stats_.textureSwitches = 0;
+    stats_.verticesSubmitted = 0;
+    stats_.ownTriangles = 0;
+    lastTexture_ = nullptr;
     clips_.clear();
     if (renderer_ != nullptr) SDL_RenderSetClipRect(renderer_, nullptr);
     Clear(clearColor);
@@ -165,17 +185,139 @@ void SdlRenderer::DrawTriangles(const DrawCommand& command) {
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(command.blend));
     }
+    stats_.triangles += count / 3;
+    if (OwnRasterizerActive()) {
+        const Image* image = texture != nullptr ? textures_.Find(command.texture) : nullptr;
+        DrawTrianglesOwn(count, texture, image, command.blend);
+        return;
+    }
     if (command.blend == BlendMode::Additive && software_) {
         // SDL's software path turns pairs of triangles that form an upright rectangle into a
         // rectangle fill, which loses additive blending; one triangle per call keeps it.
-        for (size_t i = 0; i < count; i += 3) {
-            SDL_RenderGeometry(renderer_, texture, vertexScratch_.data() + i, 3, nullptr, 0);
-        }
+        for (size_t i = 0; i < count; i += 3) SubmitGeometry(texture, vertexScratch_.data() + i, 3);
     } else {
-        SDL_RenderGeometry(renderer_, texture, vertexScratch_.data(), static_cast<int>(count),
-                           nullptr, 0);
+        SubmitGeometry(texture, vertexScratch_.data(), static_cast<int>(count));
     }
-    stats_.triangles += count / 3;
+}
+
+void SdlRenderer::SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count) {
+    SDL_RenderGeometry(renderer_, texture, vertices, count, nullptr, 0);
+    stats_.drawCalls += 1;
+    stats_.verticesSubmitted += static_cast<size_t>(count);
+    if (texture != lastTexture_) stats_.textureSwitches += 1;
+    lastTexture_ = texture;
+}
+
+SDL_Rect SdlRenderer::SurfaceClip() const {
+    const SDL_Rect whole{0, 0, ownRasterizerTarget_->w, ownRasterizerTarget_->h};
+    if (clips_.empty()) return whole;
+    SDL_Rect clip = clips_.back();
+    SDL_Rect inside{0, 0, 0, 0};
+    if (clip.w > 0 && clip.h > 0 && SDL_IntersectRect(&clip, &whole, &inside)) return inside;
+    return {0, 0, 0, 0};
+}
+
+void SdlRenderer::DrawOwnOrSdl(const SDL_Vertex* triangle, SDL_Texture* texture, const Image* image,
+                               BlendMode blend, const SDL_Rect& clip) {
+    if (SoftwareRasterizer::Draw(*ownRasterizerTarget_, clip, triangle,
+                                 texture != nullptr ? image : nullptr, blend)) {
+        stats_.ownTriangles += 1;
+        return;
+    }
+    // A triangle alone in a call is drawn as a triangle by SDL too.
+    SubmitGeometry(texture, triangle, 3);
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::DrawTrianglesOwn(size_t count, SDL_Texture* texture, const Image* image,
+                                   BlendMode blend) {
+    // What SDL drew last (text, rectangles) must be in the surface before we draw over it.
+    SDL_RenderFlush(renderer_);
+    const SDL_Rect clip = SurfaceClip();
+    const SDL_Vertex* v = vertexScratch_.data();
+    const int n = static_cast<int>(count);
+    if (blend == BlendMode::Additive) {
+        // Drawn a triangle at a time, as SDL drew them (see DrawTriangles).
+        for (int i = 0; i < n; i += 3) DrawOwnOrSdl(v + i, texture, image, blend, clip);
+        return;
+    }
+    // SDL's software path draws two triangles in a row that share an edge and make an upright
+    // rectangle of one colour as a rectangle fill or copy. Those pairs stay with SDL, found
+    // the way it finds them (a vertex equal to one of the previous triangle counts as that
+    // one), so every pixel stays what SDL alone would draw.
+    auto same = [&](int a, int b) {
+        if (v[a].position.x != v[b].position.x || v[a].position.y != v[b].position.y) return false;
+        if (texture != nullptr &&
+            (v[a].tex_coord.x != v[b].tex_coord.x || v[a].tex_coord.y != v[b].tex_coord.y)) {
+            return false;
+        }
+        return std::memcmp(&v[a].color, &v[b].color, sizeof(SDL_Color)) == 0;
+    };
+    int prev[3] = {-1, -1, -1};
+    auto remap = [&](int k) {
+        if (prev[0] == -1) return k;
+        for (int p : prev) {
+            if (same(p, k)) return p;
+        }
+        return k;
+    };
+    auto sameColor = [&](int a, int b) {
+        return std::memcmp(&v[a].color, &v[b].color, sizeof(SDL_Color)) == 0;
+    };
+    auto drawPrevious = [&]() {
+        const SDL_Vertex triangle[3] = {v[prev[0]], v[prev[1]], v[prev[2]]};
+        DrawOwnOrSdl(triangle, texture, image, blend, clip);
+    };
+    for (int i = 0; i < n; i += 3) {
+        const int k[3] = {remap(i), remap(i + 1), remap(i + 2)};
+        if (prev[0] == -1) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        int shared = 0;
+        for (int p : prev) shared += (p == k[0] || p == k[1] || p == k[2]) ? 1 : 0;
+        bool quad = shared == 2;
+        if (quad) {
+            auto x = [&](int index) { return v[index].position.x; };
+            auto y = [&](int index) { return v[index].position.y; };
+            int topLeft;
+            if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1])) {
+                topLeft = (x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2])) ? k[0] : k[2];
+            } else {
+                topLeft = (x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2])) ? k[1] : k[2];
+            }
+            int bottomRight;
+            if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1])) {
+                bottomRight = (x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2])) ? k[0] : k[2];
+            } else {
+                bottomRight = (x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2])) ? k[1] : k[2];
+            }
+            auto third = [&](const int* t) {
+                if (t[0] != topLeft && t[0] != bottomRight) return t[0];
+                if (t[1] != topLeft && t[1] != bottomRight) return t[1];
+                return t[2];
+            };
+            const int c = third(k);
+            const int c2 = third(prev);
+            auto rightAngle = [&](int corner) {
+                return (x(topLeft) == x(corner) && y(bottomRight) == y(corner)) ||
+                       (y(topLeft) == y(corner) && x(bottomRight) == x(corner));
+            };
+            quad = rightAngle(c) && rightAngle(c2) && sameColor(topLeft, bottomRight) &&
+                   sameColor(topLeft, c) && sameColor(topLeft, c2);
+        }
+        if (quad) {
+            const SDL_Vertex pair[6] = {v[prev[0]], v[prev[1]], v[prev[2]],
+                                        v[i],       v[i + 1],   v[i + 2]};
+            SubmitGeometry(texture, pair, 6);
+            SDL_RenderFlush(renderer_);
+            prev[0] = -1;
+        } else {
+            drawPrevious();
+            std::copy(k, k + 3, prev);
+        }
+    }
+    if (prev[0] != -1) drawPrevious();
 }
 
 SDL_Texture* SdlRenderer::TextureFor(const std::string& name) {
@@ -202,7 +344,12 @@ SDL_Texture* SdlRenderer::TextureFor(const std::string& name) {
 
 SdlRenderer::TextTexture* SdlRenderer::TextTextureFor(const std::string& text, float fontSize) {
     const int pixels = FontCache::PixelSize(fontSize);
-    std::string key = std::to_string(pixels) + '\x1f' + text;
+    // One key buffer for every look-up, so finding a cached text allocates nothing.
+    std::string& key = textKey_;
+    key.clear();
+    key += std::to_string(pixels);
+    key += '\x1f';
+    key += text;
     if (auto found = textTextures_.find(key); found != textTextures_.end()) {
         found->second.lastUsed = frame_;
         return &found->second;
@@ -221,7 +368,7 @@ SdlRenderer::TextTexture* SdlRenderer::TextTextureFor(const std::string& text, f
     SDL_FreeSurface(surface);
     if (entry.texture == nullptr) return nullptr;
     if (textTextures_.size() >= kMaxTextTextures) EvictTextTextures();
-    return &textTextures_.emplace(std::move(key), entry).first->second;
+    return &textTextures_.emplace(key, entry).first->second;
 }
 
 void SdlRenderer::EvictTextTextures() {
@@ -254,6 +401,9 @@ void SdlRenderer::DrawText(const DrawCommand& command) {
                              static_cast<float>(text->width), static_cast<float>(text->height)};
             SDL_RenderCopyF(renderer_, text->texture, nullptr, &target);
             stats_.textFragments += 1;
+            stats_.drawCalls += 1;
+            if (text->texture != lastTexture_) stats_.textureSwitches += 1;
+            lastTexture_ = text->texture;
         }
         y += layout.lineHeight;
     }

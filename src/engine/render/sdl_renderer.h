@@ -40,6 +40,12 @@ class SdlRenderer : public Renderer {
     void Clear(const Color& color);
     SDL_Renderer* Native() const { return renderer_; }
 
+    // Whether triangles of the software renderer are drawn by our own rasteriser (the same
+    // pixels, faster) where the back end allows it; on by default. Off draws everything
+    // through SDL, the reference the rasteriser is compared with.
+    void UseOwnRasterizer(bool use) { ownRasterizerWanted_ = use; }
+    bool OwnRasterizerActive() const { return ownRasterizerWanted_ && ownRasterizerTarget_; }
+
   protected:
     SdlRenderer();
     // Takes ownership of `renderer`.
@@ -48,6 +54,9 @@ class SdlRenderer : public Renderer {
     // outlive them.
     void DetachAndDestroy();
     virtual void Present() {}
+    // The surface a software renderer draws into, which the own rasteriser may then draw into
+    // too; kept only when the rasteriser draws there exactly as SDL does.
+    void SetSoftwareTarget(SDL_Surface* surface);
 
   private:
     struct UploadedTexture {
@@ -62,6 +71,11 @@ class SdlRenderer : public Renderer {
     };
 
     void DrawTriangles(const DrawCommand& command);
+    void DrawTrianglesOwn(size_t count, SDL_Texture* texture, const Image* image, BlendMode blend);
+    void DrawOwnOrSdl(const SDL_Vertex* triangle, SDL_Texture* texture, const Image* image,
+                      BlendMode blend, const SDL_Rect& clip);
+    void SubmitGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int count);
+    SDL_Rect SurfaceClip() const;
     void DrawText(const DrawCommand& command);
     void PushClip(const glm::vec4& rect);
     void PopClip();
@@ -79,8 +93,12 @@ class SdlRenderer : public Renderer {
     std::unordered_map<std::string, TextTexture> textTextures_;
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> vertexScratch_;
+    std::string textKey_;
+    SDL_Surface* ownRasterizerTarget_ = nullptr;
+    SDL_Texture* lastTexture_ = nullptr;
     uint64_t frame_ = 0;
     bool software_ = false;
+    bool ownRasterizerWanted_ = true;
 };
 
 }  // namespace engine

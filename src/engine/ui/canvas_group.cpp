@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/ui_parts.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -32,6 +33,22 @@ void CanvasGroup::Visit(FieldVisitor& v) {
     Field(v, "interactable", interactable_);
     Field(v, "blocksPointer", blocksPointer_);
     Field(v, "ignoreParentGroups", ignoreParentGroups_);
+    AnnounceIgnoring();
+}
+
+void CanvasGroup::SetIgnoreParentGroups(bool ignore) {
+    ignoreParentGroups_ = ignore;
+    AnnounceIgnoring();
+}
+
+void CanvasGroup::OnActivated() {
+    AnnounceIgnoring();
+}
+
+void CanvasGroup::AnnounceIgnoring() {
+    World* world = GetWorld();
+    if (!ignoreParentGroups_ || world == nullptr || !IsActiveAndEnabled()) return;
+    if (auto* ui = world->GetSystem<UISystem>()) ui->RegisterParentIgnoringGroup(this);
 }
 
 void CanvasGroup::SetAlpha(float alpha) {

@@ -20,14 +20,20 @@ class CanvasGroup : public Component {
     bool BlocksPointer() const { return blocksPointer_; }
     void SetBlocksPointer(bool blocks) { blocksPointer_ = blocks; }
     bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool ignore) { ignoreParentGroups_ = ignore; }
+    void SetIgnoreParentGroups(bool ignore);
 
     // The combined settings of every enabled group on `object` and above it.
     static float EffectiveAlpha(const SceneObject* object);
     static bool EffectiveInteractable(const SceneObject* object);
     static bool EffectiveBlocksPointer(const SceneObject* object);
 
+  protected:
+    void OnActivated() override;
+
   private:
+    // Tells the interface system of a group that ignores its parents while it is active.
+    void AnnounceIgnoring();
+
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksPointer_ = true;

@@ -125,7 +125,8 @@ struct DrawWalk {
     }
 };
 
-bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, HitResult& result) {
+bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, bool mayUnblock,
+               HitResult& result) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return false;
     ObjectParts parts(object);
     if (parts.Any(kRoleCanvasGroup)) {
@@ -136,12 +137,14 @@ bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, HitResul
                                                  : blocks && group->BlocksPointer();
         }
     }
+    // Only a group that ignores its parents could take the pointer again below here.
+    if (!blocks && !mayUnblock) return false;
     if (parts.Any(kRoleRectMask) && MasksChildren(parts.Parts())) {
         const RectTransform* mask = parts.Rect();
         if (mask != nullptr && !mask->ContainsScreenPoint(point)) return false;
     }
     for (size_t i = object.ChildCount(); i-- > 0;) {
-        if (HitObject(*object.Child(i), point, blocks, result)) return true;
+        if (HitObject(*object.Child(i), point, blocks, mayUnblock, result)) return true;
     }
     if (!blocks || !parts.Any(kRoleGraphic)) return false;
     const auto& list = parts.Parts();
@@ -169,12 +172,12 @@ void DrawCanvas(const Canvas& canvas, DrawContext& context) {
     walk.Object(*canvas.Owner());
 }
 
-HitResult HitTest(const std::vector<Canvas*>& canvases, glm::vec2 screenPoint) {
+HitResult HitTest(const std::vector<Canvas*>& canvases, glm::vec2 screenPoint, bool mayUnblock) {
     HitResult result;
     for (size_t i = canvases.size(); i-- > 0;) {
         const Canvas* canvas = canvases[i];
         if (canvas->Owner() == nullptr || !canvas->IsActiveAndEnabled()) continue;
-        if (HitObject(*canvas->Owner(), screenPoint, true, result)) return result;
+        if (HitObject(*canvas->Owner(), screenPoint, true, mayUnblock, result)) return result;
     }
     return result;
 }

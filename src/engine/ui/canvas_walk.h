@@ -33,6 +33,9 @@ void DrawCanvas(const Canvas& canvas, DrawContext& context);
 // Searches in the reverse of drawing order, so what is drawn on top is hit first. Inactive
 // objects, graphics that are not raycast targets, graphics under a canvas group that does not
 // block the pointer and points outside a clipping ancestor are passed over.
-HitResult HitTest(const std::vector<Canvas*>& canvases, glm::vec2 screenPoint);
+// `mayUnblock` false promises that no active canvas group ignores its parents, so nothing
+// below a group that lets the pointer through needs a look.
+HitResult HitTest(const std::vector<Canvas*>& canvases, glm::vec2 screenPoint,
+                  bool mayUnblock = true);
 
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -18,6 +19,10 @@ void LayoutGroup::Visit(FieldVisitor& v) {
     Field(v, "forceExpandHeight", forceExpandHeight_);
     Field(v, "fitWidth", fitWidth_);
     Field(v, "fitHeight", fitHeight_);
+}
+
+void LayoutGroup::OnActivated() {
+    if (auto* ui = GetWorld()->GetSystem<UISystem>()) ui->RegisterLayoutGroup(this);
 }
 
 void LayoutGroup::SetControlChildSize(bool width, bool height) {
@@ -35,8 +40,9 @@ void LayoutGroup::SetFitToChildren(bool width, bool height) {
     fitHeight_ = height;
 }
 
-std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
-    std::vector<RectTransform*> children;
+const std::vector<RectTransform*>& LayoutGroup::LaidOutChildren() const {
+    std::vector<RectTransform*>& children = children_;
+    children.clear();
     if (Owner() == nullptr) return children;
     for (size_t i = 0; i < Owner()->ChildCount(); ++i) {
         SceneObject* child = Owner()->Child(i);
@@ -77,7 +83,7 @@ glm::vec2 LayoutGroup::PreferredSize(const TextMeasurer* measurer) const {
     const int main = MainAxis();
     const int cross = 1 - main;
     glm::vec2 content(0.0f);
-    std::vector<RectTransform*> children = LaidOutChildren();
+    const std::vector<RectTransform*>& children = LaidOutChildren();
     for (RectTransform* child : children) {
         content[main] += ChildSize(*child, main, measurer);
         content[cross] = std::max(content[cross], ChildSize(*child, cross, measurer));
@@ -112,7 +118,7 @@ void LayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 
 }
 
 void LayoutGroup::Rebuild(const TextMeasurer* measurer) {
-    RectTransform* rect = GetComponent<RectTransform>();
+    RectTransform* rect = RectTransform::Of(Owner());
     if (rect == nullptr) return;
     const int main = MainAxis();
     const int cross = 1 - main;
@@ -126,12 +132,13 @@ void LayoutGroup::Rebuild(const TextMeasurer* measurer) {
         if (fitWidth_) rect->SetSizeAlongAxis(0, preferred.x);
         if (fitHeight_) rect->SetSizeAlongAxis(1, preferred.y);
     }
-    std::vector<RectTransform*> children = LaidOutChildren();
+    const std::vector<RectTransform*>& children = LaidOutChildren();
     if (children.empty()) return;
     const glm::vec2 inner = rect->Size() - paddingTotal;
 
     // Across first: a wrapped text's preferred height depends on the width it is given.
-    std::vector<glm::vec2> sizes(children.size());
+    std::vector<glm::vec2>& sizes = sizes_;
+    sizes.resize(children.size());
     for (size_t i = 0; i < children.size(); ++i) {
         glm::vec2 size = children[i]->Size();
         if (control[cross]) {
@@ -143,7 +150,8 @@ void LayoutGroup::Rebuild(const TextMeasurer* measurer) {
     }
 
     // Along: preferred (or current) sizes, then the spare room shared by flexibility.
-    std::vector<float> flexible(children.size());
+    std::vector<float>& flexible = flexible_;
+    flexible.resize(children.size());
     float used = spacing_ * static_cast<float>(children.size() - 1);
     float totalFlexible = 0.0f;
     for (size_t i = 0; i < children.size(); ++i) {
@@ -153,7 +161,8 @@ void LayoutGroup::Rebuild(const TextMeasurer* measurer) {
         totalFlexible += flexible[i];
     }
     const float spare = inner[main] - used;
-    std::vector<float> slots(children.size());
+    std::vector<float>& slots = slots_;
+    slots.resize(children.size());
     float slotTotal = spacing_ * static_cast<float>(children.size() - 1);
     for (size_t i = 0; i < children.size(); ++i) {
         float extra =

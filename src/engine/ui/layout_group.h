@@ -72,12 +72,17 @@ class LayoutGroup : public Component {
     // current size would otherwise feed back into every later layout.
     static glm::vec2 LayoutSizeOf(const RectTransform& rect, const TextMeasurer* measurer);
 
+  protected:
+    // Makes the group known to the interface system, which rebuilds it every refresh.
+    void OnActivated() override;
+
   private:
     // The size a child takes part with: its layout size along controlled axes, its own size
     // along the others.
     float ChildSize(const RectTransform& child, int axis, const TextMeasurer* measurer) const;
     bool Controls(int axis) const { return axis == 0 ? controlChildWidth_ : controlChildHeight_; }
-    std::vector<RectTransform*> LaidOutChildren() const;
+    // Fills `children_` with the children that take part, in sibling order.
+    const std::vector<RectTransform*>& LaidOutChildren() const;
     float Flexible(const RectTransform& child, int axis) const;
     float AlignmentShare(int axis) const;
     void PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 size) const;
@@ -91,6 +96,12 @@ class LayoutGroup : public Component {
     bool forceExpandHeight_ = false;
     bool fitWidth_ = false;
     bool fitHeight_ = false;
+
+    // Room kept between layouts, so a layout every frame allocates nothing once warm.
+    mutable std::vector<RectTransform*> children_;
+    std::vector<glm::vec2> sizes_;
+    std::vector<float> flexible_;
+    std::vector<float> slots_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -2,6 +2,7 @@
 
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
@@ -82,6 +83,7 @@ void Selectable::OnPointerUp(const PointerEventData&) {
 }
 
 void Selectable::OnActivated() {
+    if (auto* ui = GetWorld()->GetSystem<UISystem>()) ui->RegisterSelectable(this);
     UpdateTransition();
 }
 

@@ -48,6 +48,8 @@ class Selectable : public Component, public PointerHandler {
     const ColorBlock& Colors() const { return colors_; }
     void SetColors(const ColorBlock& colors) { colors_ = colors; }
     Graphic* TargetGraphic() const;
+    // The target graphic given, or null when the widget tints the graphic on its own object.
+    Graphic* ExplicitTargetGraphic() const { return targetGraphic_.Get(); }
     void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
     // Puts the tint of the current state on the target graphic; the interface system calls
     // it every frame, so a canvas group's change shows at once.

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
@@ -34,6 +35,35 @@ void RefreshObject(SceneObject& object, const TextMeasurer& measurer) {
     for (size_t i = 0; i < object.ChildCount(); ++i) RefreshObject(*object.Child(i), measurer);
 }
 
+// Adds a component to a list of those known, once.
+template <class T>
+void Remember(std::vector<Ref<T>>& known, T* item) {
+    if (item == nullptr) return;
+    for (const Ref<T>& entry : known) {
+        if (entry.Get() == item) return;
+    }
+    known.emplace_back(item);
+}
+
+// Drops the components that are gone or no longer active; they make themselves known again
+// when they become active.
+template <class T>
+void ForgetInactive(std::vector<Ref<T>>& known) {
+    std::erase_if(known, [](const Ref<T>& entry) {
+        const T* item = entry.Get();
+        return item == nullptr || !item->IsActiveAndEnabled();
+    });
+}
+
+// The index of a component among its object's components.
+uint32_t ComponentIndex(const Component& component) {
+    const auto& components = component.Owner()->Components();
+    for (size_t i = 0; i < components.size(); ++i) {
+        if (components[i].get() == &component) return static_cast<uint32_t>(i);
+    }
+    return static_cast<uint32_t>(components.size());
+}
+
 Selectable* FindSelectable(SceneObject* object) {
     for (SceneObject* node = object; node != nullptr; node = node->Parent()) {
         if (auto* selectable = node->GetComponent<Selectable>()) return selectable;
@@ -48,6 +78,11 @@ UISystem::UISystem(World& world)
     router_.SetPressListener([this](SceneObject* over) { OnPress(over); });
     for (Canvas* canvas : world.FindAll<Canvas>()) RegisterCanvas(canvas);
     for (ScrollView* view : world.FindAll<ScrollView>()) RegisterScrollView(view);
+    for (LayoutGroup* group : world.FindAll<LayoutGroup>()) RegisterLayoutGroup(group);
+    for (Selectable* selectable : world.FindAll<Selectable>()) RegisterSelectable(selectable);
+    for (CanvasGroup* group : world.FindAll<CanvasGroup>()) {
+        if (group->IgnoreParentGroups()) RegisterParentIgnoringGroup(group);
+    }
     world_.GetInput().SetPointerOverInterfaceQuery(
         [this](int pointerId) { return IsPointerOverInterface(pointerId); });
 }
@@ -83,6 +118,18 @@ void UISystem::RegisterScrollView(ScrollView* view) {
     scrollViews_.insert(at, Ref<ScrollView>(view));
 }
 
+void UISystem::RegisterLayoutGroup(LayoutGroup* group) {
+    Remember(layoutGroups_, group);
+}
+
+void UISystem::RegisterSelectable(Selectable* selectable) {
+    Remember(selectables_, selectable);
+}
+
+void UISystem::RegisterParentIgnoringGroup(CanvasGroup* group) {
+    Remember(ignoringGroups_, group);
+}
+
 void UISystem::UnregisterCanvas(Canvas* canvas) {
     std::erase_if(canvases_, [canvas](const Ref<Canvas>& known) {
         return known.Get() == nullptr || known.Get() == canvas;
@@ -90,8 +137,14 @@ void UISystem::UnregisterCanvas(Canvas* canvas) {
 }
 
 std::vector<Canvas*> UISystem::RootCanvases() const {
-    std::erase_if(canvases_, [](const Ref<Canvas>& known) { return known.Get() == nullptr; });
     std::vector<Canvas*> roots;
+    CollectRootCanvases(roots);
+    return roots;
+}
+
+void UISystem::CollectRootCanvases(std::vector<Canvas*>& roots) const {
+    std::erase_if(canvases_, [](const Ref<Canvas>& known) { return known.Get() == nullptr; });
+    roots.clear();
     for (const Ref<Canvas>& known : canvases_) {
         Canvas* canvas = known.Get();
         if (canvas->IsActiveAndEnabled() && canvas->IsRoot()) roots.push_back(canvas);
@@ -100,18 +153,113 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
         if (a->SortOrder() != b->SortOrder()) return a->SortOrder() < b->SortOrder();
         return a->InstanceId() < b->InstanceId();
     });
-    return roots;
 }
 
 const TextMeasurer& UISystem::Measurer() const {
     return measurer_ != nullptr ? *measurer_ : fixedMeasurer_;
 }
 
-void UISystem::Refresh(glm::vec2 screenSize) {
-    for (Canvas* canvas : RootCanvases()) {
-        canvas->ApplyScreenSize(screenSize);
-        RefreshObject(*canvas->Owner(), Measurer());
+int UISystem::ReachingRoot(const SceneObject& object, const std::vector<Canvas*>& roots) {
+    for (const SceneObject* node = &object; node != nullptr; node = node->Parent()) {
+        if (!node->ActiveSelf() || node->IsDestroyed()) return -1;
+        for (size_t i = 0; i < roots.size(); ++i) {
+            if (roots[i]->Owner() == node) return static_cast<int>(i);
+        }
     }
+    return -1;
+}
+
+void UISystem::QueueLayouts() {
+    ForgetInactive(layoutGroups_);
+    layoutQueue_.clear();
+    layoutPaths_.clear();
+    for (const Ref<LayoutGroup>& known : layoutGroups_) {
+        LayoutGroup* group = known.Get();
+        SceneObject* object = group->Owner();
+        if (RectTransform::Of(object) == nullptr) continue;
+        const int root = ReachingRoot(*object, refreshRoots_);
+        if (root < 0) continue;
+        const auto start = static_cast<uint32_t>(layoutPaths_.size());
+        const SceneObject* top = refreshRoots_[static_cast<size_t>(root)]->Owner();
+        for (const SceneObject* node = object; node != top; node = node->Parent()) {
+            layoutPaths_.push_back(node->SiblingIndex());
+        }
+        std::reverse(layoutPaths_.begin() + start, layoutPaths_.end());
+        layoutQueue_.push_back({group, root, start,
+                                static_cast<uint32_t>(layoutPaths_.size()) - start,
+                                ComponentIndex(*group)});
+    }
+    // A parent's path is a prefix of its children's, so it sorts first: groups place their
+    // children before the children's own groups run.
+    const std::vector<int>& paths = layoutPaths_;
+    std::sort(layoutQueue_.begin(), layoutQueue_.end(),
+              [&paths](const QueuedLayout& a, const QueuedLayout& b) {
+                  if (a.root != b.root) return a.root < b.root;
+                  auto aPath = paths.begin() + a.pathStart;
+                  auto bPath = paths.begin() + b.pathStart;
+                  if (std::lexicographical_compare(aPath, aPath + a.pathLength, bPath,
+                                                   bPath + b.pathLength)) {
+                      return true;
+                  }
+                  if (std::lexicographical_compare(bPath, bPath + b.pathLength, aPath,
+                                                   aPath + a.pathLength)) {
+                      return false;
+                  }
+                  return a.component < b.component;
+              });
+}
+
+bool UISystem::WidgetsShareTargets() const {
+    for (const Ref<Selectable>& known : selectables_) {
+        const Selectable* selectable = known.Get();
+        const RectTransform* rect = RectTransform::Of(selectable->Owner());
+        if (rect == nullptr) continue;  // no walk refreshes it
+        const Graphic* target = selectable->ExplicitTargetGraphic();
+        if (target != nullptr && target->Owner() != selectable->Owner()) return true;
+        int onObject = 0;
+        for (const UIPart& part : rect->Parts()) onObject += (part.roles & kRoleSelectable) ? 1 : 0;
+        if (onObject > 1) return true;
+    }
+    return false;
+}
+
+void UISystem::Refresh(glm::vec2 screenSize) {
+    CollectRootCanvases(refreshRoots_);
+    ForgetInactive(selectables_);
+    if (WidgetsShareTargets()) {
+        // The last widget to tint a shared graphic wins: keep the order of one walk.
+        for (Canvas* canvas : refreshRoots_) {
+            canvas->ApplyScreenSize(screenSize);
+            RefreshObject(*canvas->Owner(), Measurer());
+        }
+        return;
+    }
+    // Tints touch no layout and layouts no tint, so layouts go in walk order and each widget
+    // on its own.
+    QueueLayouts();
+    const TextMeasurer& measurer = Measurer();
+    size_t next = 0;
+    for (size_t root = 0; root < refreshRoots_.size(); ++root) {
+        refreshRoots_[root]->ApplyScreenSize(screenSize);
+        for (; next < layoutQueue_.size() && layoutQueue_[next].root == static_cast<int>(root);
+             ++next) {
+            layoutQueue_[next].group->Rebuild(&measurer);
+        }
+    }
+    for (const Ref<Selectable>& known : selectables_) {
+        Selectable* selectable = known.Get();
+        if (RectTransform::Of(selectable->Owner()) == nullptr) continue;
+        if (ReachingRoot(*selectable->Owner(), refreshRoots_) < 0) continue;
+        selectable->UpdateTransition();
+    }
+}
+
+bool UISystem::MayUnblockPointer() const {
+    std::erase_if(ignoringGroups_, [](const Ref<CanvasGroup>& known) { return !known; });
+    for (const Ref<CanvasGroup>& known : ignoringGroups_) {
+        if (known->IgnoreParentGroups() && known->IsActiveAndEnabled()) return true;
+    }
+    return false;
 }
 
 void UISystem::OnInputPhase(World& world) {
@@ -123,8 +271,11 @@ void UISystem::OnInputPhase(World& world) {
 void UISystem::ProcessInput(const UIInputFrame& frame, TextEntryPort* port) {
     currentPort_ = port;
     Refresh(frame.screenSize);
-    std::vector<Canvas*> canvases = RootCanvases();
-    auto hit = [&canvases](glm::vec2 point) { return ui::HitTest(canvases, point).object; };
+    std::vector<Canvas*>& canvases = inputRoots_;
+    CollectRootCanvases(canvases);
+    auto hit = [this, &canvases](glm::vec2 point) {
+        return ui::HitTest(canvases, point, MayUnblockPointer()).object;
+    };
 
     std::vector<int> ids;
     for (const PointerInput& pointer : frame.pointers) ids.push_back(pointer.id);
@@ -164,14 +315,16 @@ void UISystem::Select(Selectable* selectable, TextEntryPort* port) {
 void UISystem::DrawCanvases(DrawList& list, glm::vec2 screenSize) {
     Refresh(screenSize);
     DrawContext context{list, screenSize, 1.0f, &Measurer(), world_.Clock().realTime};
-    for (Canvas* canvas : RootCanvases()) {
+    CollectRootCanvases(drawRoots_);
+    for (Canvas* canvas : drawRoots_) {
         context.alpha = 1.0f;
         DrawCanvas(*canvas, context);
     }
 }
 
 HitResult UISystem::HitTest(glm::vec2 screenPoint) const {
-    return ui::HitTest(RootCanvases(), screenPoint);
+    CollectRootCanvases(hitRoots_);
+    return ui::HitTest(hitRoots_, screenPoint, MayUnblockPointer());
 }
 
 bool UISystem::PointerPosition(int pointerId, glm::vec2& position) const {

@@ -16,6 +16,8 @@
 
 namespace engine::ui {
 
+class CanvasGroup;
+class LayoutGroup;
 class ScrollView;
 
 // Order of the interface among the renderer's overlays: above the battlefield's own.
@@ -64,6 +66,13 @@ class UISystem : public FrameSystem {
     // Scroll views make themselves known as they become active; the system ticks those still
     // active, in creation order, once a frame.
     void RegisterScrollView(ScrollView* view);
+    // Layout groups and widgets make themselves known as they become active, so a refresh
+    // visits them instead of every object below the canvases.
+    void RegisterLayoutGroup(LayoutGroup* group);
+    void RegisterSelectable(Selectable* selectable);
+    // Canvas groups that ignore their parents' groups, known as they become active or start
+    // ignoring: only they can let the pointer hit something below a group that lets it through.
+    void RegisterParentIgnoringGroup(CanvasGroup* group);
 
     HitResult HitTest(glm::vec2 screenPoint) const;
     // Whether the pointer (-1 the mouse, otherwise a finger id) is over a widget that takes
@@ -75,6 +84,26 @@ class UISystem : public FrameSystem {
     void Select(Selectable* selectable, TextEntryPort* port);
 
   private:
+    // A layout group due for a rebuild, placed in the order a walk of the canvases meets it:
+    // by root canvas, then by the sibling indices down from that canvas, then by component.
+    struct QueuedLayout {
+        LayoutGroup* group;
+        int root;
+        uint32_t pathStart;
+        uint32_t pathLength;
+        uint32_t component;
+    };
+
+    // Active root canvases in drawing order, into a list kept for its room.
+    void CollectRootCanvases(std::vector<Canvas*>& roots) const;
+    // The index in `roots` of the root canvas whose walk reaches `object`: every object from
+    // it up to that canvas's own is active and not being destroyed; -1 when none does.
+    static int ReachingRoot(const SceneObject& object, const std::vector<Canvas*>& roots);
+    void QueueLayouts();
+    // Whether some widget's tint may be written by another widget too (two widgets on one
+    // object, or a target graphic on another object), so that the order of refreshes matters.
+    bool WidgetsShareTargets() const;
+    bool MayUnblockPointer() const;
     void OnPress(SceneObject* over);
     void RouteKeyboard(const KeyboardInput& keyboard, TextEntryPort* port);
     bool PointerPosition(int pointerId, glm::vec2& position) const;
@@ -87,6 +116,18 @@ class UISystem : public FrameSystem {
     mutable std::vector<Ref<Canvas>> canvases_;
     std::vector<Ref<ScrollView>> scrollViews_;    // in creation order
     std::vector<ScrollView*> scrollViewsToTick_;  // this frame's, kept for its room
+    std::vector<Ref<LayoutGroup>> layoutGroups_;
+    std::vector<Ref<Selectable>> selectables_;
+    mutable std::vector<Ref<CanvasGroup>> ignoringGroups_;
+    // This refresh's: the root canvases, the layouts in walk order with their sibling paths,
+    // and the widgets each with the root that reaches it; all kept for their room.
+    std::vector<Canvas*> refreshRoots_;
+    std::vector<Canvas*> inputRoots_;
+    std::vector<Canvas*> drawRoots_;
+    mutable std::vector<Canvas*> hitRoots_;
+    std::vector<QueuedLayout> layoutQueue_;
+    std::vector<int> layoutPaths_;
+    std::vector<std::pair<Selectable*, int>> widgetQueue_;
     TextEntryPort* currentPort_ = nullptr;
     std::unique_ptr<InputTextEntryPort> inputPort_;
     bool attachedToRenderer_ = false;

@@ -1,0 +1,202 @@
+#include "battle/core/unit_grid.h"
+
+#include <cmath>
+
+#include "battle/core/unit.h"
+
+namespace {
+
+// Rounding in the distance a query's test computes may put a unit a hair inside reach that a
+// box of exactly that half-width would leave out; the box is widened by this much and more.
+constexpr float kSlackFraction = 1e-3f;
+constexpr float kSlack = 0.01f;
+
+bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The object whose position the unit reports.
+engine::SceneObject* PlaceOf(const Unit& unit) {
+    if (engine::SceneObject* t = unit.GetT()) return t;
+    return unit.Owner();
+}
+
+}  // namespace
+
+UnitGrid::UnitGrid(float cellSize) : cellSize_(cellSize), cells_(cellSize) {}
+
+UnitGrid::~UnitGrid() {
+    Clear();
+}
+
+UnitGrid::UnitGrid(const UnitGrid& other) : UnitGrid(other.cellSize_) {}
+
+UnitGrid& UnitGrid::operator=(const UnitGrid& other) {
+    if (this != &other) {
+        Clear();
+        cellSize_ = other.cellSize_;
+        cells_ = engine::UniformGrid(cellSize_);
+    }
+    return *this;
+}
+
+void UnitGrid::Add(Unit* unit) {
+    uint32_t id;
+    if (!free_.empty()) {
+        id = free_.back();
+        free_.pop_back();
+    } else {
+        id = static_cast<uint32_t>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& entry = entries_[id];
+    entry = Entry{};
+    entry.used = true;
+    entry.order = nextOrder_++;
+    ++entryCount_;
+    if (unit == nullptr) return;
+    entry.unit = unit;
+    engine::SceneObject* place = PlaceOf(*unit);
+    // A unit listed twice, or an object some other index watches, cannot be told apart by the
+    // changes its object reports.
+    if (place == nullptr || place->GetTransformWatcher() != nullptr) {
+        broken_ = true;
+        return;
+    }
+    entry.watched = place;
+    place->SetTransformWatcher(this, id);
+    File(id);
+}
+
+void UnitGrid::Remove(const Unit* unit, bool all) {
+    // Entries are matched as the owner's list matches them: by the unit they still reach, so an
+    // entry whose unit is gone stays until the list is cleared.
+    if (unit == nullptr) return;
+    uint32_t first = 0;
+    bool any = false;
+    for (uint32_t id = 0; id < entries_.size(); ++id) {
+        const Entry& entry = entries_[id];
+        if (!entry.used || entry.unit.Get() != unit) continue;
+        if (all) {
+            Release(id);
+            continue;
+        }
+        if (!any || entry.order < entries_[first].order) first = id;
+        any = true;
+    }
+    if (any) Release(first);
+}
+
+void UnitGrid::Release(uint32_t id) {
+    Entry& entry = entries_[id];
+    Unfile(id);
+    if (engine::SceneObject* place = entry.watched.Get();
+        place != nullptr && place->GetTransformWatcher() == this) {
+        place->SetTransformWatcher(nullptr, 0);
+    }
+    entry = Entry{};
+    free_.push_back(id);
+    --entryCount_;
+}
+
+void UnitGrid::Clear() {
+    for (uint32_t id = 0; id < entries_.size(); ++id) {
+        if (entries_[id].used) Release(id);
+    }
+    entries_.clear();
+    free_.clear();
+    stale_.clear();
+    loose_.clear();
+    cells_.Clear();
+    entryCount_ = 0;
+    maxRadius_ = 0.0f;
+    broken_ = false;
+}
+
+void UnitGrid::TransformStale(uint32_t id) {
+    if (id >= entries_.size()) return;
+    Entry& entry = entries_[id];
+    if (!entry.used || entry.stale) return;
+    entry.stale = true;
+    stale_.push_back(id);
+}
+
+void UnitGrid::Refile() {
+    for (uint32_t id : stale_) {
+        Entry& entry = entries_[id];
+        if (!entry.used || !entry.stale) continue;
+        entry.stale = false;
+        File(id);
+    }
+    stale_.clear();
+}
+
+// Reading the position brings the object's matrix up to date, so its next change is told.
+void UnitGrid::File(uint32_t id) {
+    Entry& entry = entries_[id];
+    const Unit* unit = entry.unit.Get();
+    engine::SceneObject* place = entry.watched.Get();
+    if (unit == nullptr || place == nullptr) {
+        Unfile(id);
+        return;
+    }
+    maxRadius_ = std::max(maxRadius_, unit->GetRadius());
+    const glm::vec3 at = place->Position();
+    if (!IsFinite(at)) {
+        if (!entry.loose) {
+            Unfile(id);
+            entry.loose = true;
+            entry.filed = true;
+            loose_.push_back(id);
+        }
+        return;
+    }
+    const glm::ivec3 cell =
+        cells_.RangeOf(engine::Aabb{glm::vec3(at.x, 0.0f, at.z), glm::vec3(at.x, 0.0f, at.z)}).min;
+    if (entry.filed && !entry.loose && entry.cell == cell) return;
+    Unfile(id);
+    entry.cell = cell;
+    entry.filed = true;
+    cells_.Insert(id, engine::CellRange{cell, cell});
+}
+
+void UnitGrid::Unfile(uint32_t id) {
+    Entry& entry = entries_[id];
+    if (!entry.filed) return;
+    if (entry.loose) {
+        std::erase(loose_, id);
+    } else {
+        cells_.Remove(id, engine::CellRange{entry.cell, entry.cell});
+    }
+    entry.filed = false;
+    entry.loose = false;
+}
+
+bool UnitGrid::Candidates(const glm::vec3& pos, float range) {
+    scratch_.clear();
+    if (broken_) return false;
+    Refile();
+    const float reach = range + maxRadius_;
+    const float half = reach + std::abs(reach) * kSlackFraction + kSlack;
+    if (!IsFinite(pos) || !std::isfinite(half)) return false;
+    if (half < 0.0f) return true;  // nothing is closer than a negative distance
+    const engine::CellRange box = cells_.RangeOf(engine::Aabb{
+        glm::vec3(pos.x - half, 0.0f, pos.z - half), glm::vec3(pos.x + half, 0.0f, pos.z + half)});
+    // A box of more cells than entries costs more than the list itself.
+    if (box.CellCount() > static_cast<int64_t>(entryCount_) + 16) return false;
+    for (int z = box.min.z; z <= box.max.z; ++z) {
+        for (int x = box.min.x; x <= box.max.x; ++x) {
+            const std::vector<uint32_t>* items = cells_.ItemsAt(glm::ivec3(x, 0, z));
+            if (items == nullptr) continue;
+            for (uint32_t id : *items) {
+                const Entry& entry = entries_[id];
+                if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.order, unit);
+            }
+        }
+    }
+    for (uint32_t id : loose_) {
+        const Entry& entry = entries_[id];
+        if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.order, unit);
+    }
+    return true;
+}

@@ -1,0 +1,517 @@
+#include "engine/render/software_rasterizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// SDL keeps vertices in pixels with one fractional bit.
+constexpr int kFractionBits = 1;
+// Beyond this many pixels from the origin SDL's 32-bit edge arithmetic could overflow.
+constexpr float kMaxCoordinate = 4096.0f;
+
+struct Point {
+    int x;
+    int y;
+};
+
+struct Box {
+    int x;
+    int y;
+    int w;
+    int h;
+};
+
+int64_t Cross(Point a, Point b, int64_t cx, int64_t cy) {
+    return int64_t(b.x - a.x) * (cy - a.y) - int64_t(b.y - a.y) * (cx - a.x);
+}
+
+// The fill rule: pixels on an edge belong to the triangle only on its top and left edges.
+bool IsTopLeft(Point a, Point b, bool clockwise) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+}
+
+Box Intersect(const Box& a, const Box& b) {
+    const int x0 = std::max(a.x, b.x);
+    const int y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w);
+    const int y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+    int64_t q = n / d;
+    if (n % d != 0 && n < 0) --q;
+    return q;
+}
+
+// floor(n / d) for n = start + k * step at k = 0, 1, 2..., carried as quotient and remainder
+// so no pixel divides.
+struct SteppedQuotient {
+    int64_t q = 0;
+    int64_t r = 0;
+    int64_t dq = 0;
+    int64_t dr = 0;
+    int64_t d = 1;
+
+    void Start(int64_t n, int64_t step, int64_t divisor) {
+        d = divisor;
+        q = FloorDiv(n, d);
+        r = n - q * d;
+        dq = FloorDiv(step, d);
+        dr = step - dq * d;
+    }
+    // Without a branch: the carry is as likely as not, so a branch would mispredict often.
+    [[gnu::always_inline]] void Next() {
+        r += dr;
+        const int64_t carry = r >= d ? 1 : 0;
+        r -= d & -carry;
+        q += dq + carry;
+    }
+};
+
+// Narrows [lo, hi] to the x where base + x * step >= 0.
+[[gnu::always_inline]] inline void KeepInside(int64_t base, int64_t step, int64_t& lo,
+                                              int64_t& hi) {
+    if (step == 0) {
+        if (base < 0) hi = lo - 1;
+    } else if (step > 0) {
+        if (base < 0) lo = std::max(lo, (-base + step - 1) / step);
+    } else if (base < 0) {
+        hi = lo - 1;
+    } else {
+        hi = std::min(hi, base / -step);
+    }
+}
+
+[[gnu::always_inline]] inline uint32_t Div255(uint32_t v) {
+    return v / 255;
+}
+
+// One triangle set up for the row walk: edge values at the first pixel centre of the box,
+// their steps along x and y, and the fill rule's biases.
+struct Setup {
+    Point d[3];
+    int64_t area = 0;
+    Box box{};
+    int64_t row[3]{};
+    int64_t stepX[3]{};
+    int64_t stepY[3]{};
+    int64_t bias[3]{};
+};
+
+// False when the triangle covers no pixel inside `clip`.
+bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& clip, Setup& s) {
+    for (int i = 0; i < 3; ++i) {
+        s.d[i] = {static_cast<int>(v[i].position.x) << kFractionBits,
+                  static_cast<int>(v[i].position.y) << kFractionBits};
+    }
+    const Point* d = s.d;
+    int64_t area = Cross(d[0], d[1], d[2].x, d[2].y);
+    if (area == 0) return false;
+    const int minX = std::min({d[0].x, d[1].x, d[2].x});
+    const int maxX = std::max({d[0].x, d[1].x, d[2].x});
+    const int minY = std::min({d[0].y, d[1].y, d[2].y});
+    const int maxY = std::max({d[0].y, d[1].y, d[2].y});
+    Box box{minX >> kFractionBits, minY >> kFractionBits, (maxX - minX) >> kFractionBits,
+            (maxY - minY) >> kFractionBits};
+    box = Intersect(box, {0, 0, target.w, target.h});
+    box = Intersect(box, {clip.x, clip.y, clip.w, clip.h});
+    if (box.w <= 0 || box.h <= 0) return false;
+    const bool clockwise = area > 0;
+    s.area = clockwise ? area : -area;
+    s.box = box;
+    const int64_t sign = clockwise ? 1 : -1;
+    const int64_t px = (int64_t(box.x) << kFractionBits) + (1 << kFractionBits) / 2;
+    const int64_t py = (int64_t(box.y) << kFractionBits) + (1 << kFractionBits) / 2;
+    const int corner[3][2] = {{1, 2}, {2, 0}, {0, 1}};
+    for (int i = 0; i < 3; ++i) {
+        const Point a = d[corner[i][0]];
+        const Point b = d[corner[i][1]];
+        s.row[i] = sign * Cross(a, b, px, py);
+        s.stepX[i] = sign * (int64_t(a.y - b.y) << kFractionBits);
+        s.stepY[i] = sign * (int64_t(b.x - a.x) << kFractionBits);
+        s.bias[i] = IsTopLeft(a, b, clockwise) ? 0 : -1;
+    }
+    return true;
+}
+
+// Calls span(row, lo, hi, w) for each row's run of covered pixels, w being the edge values at
+// its first pixel, so the span keeps what it carries in registers.
+template <class Span>
+void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
+    auto* base = static_cast<uint8_t*>(target.pixels);
+    for (int y = 0; y < s.box.h; ++y) {
+        int64_t lo = 0;
+        int64_t hi = s.box.w - 1;
+        for (int i = 0; i < 3 && lo <= hi; ++i) {
+            KeepInside(s.row[i] + s.bias[i], s.stepX[i], lo, hi);
+        }
+        if (lo <= hi) {
+            auto* row =
+                reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
+            const int64_t w[3] = {s.row[0] + lo * s.stepX[0], s.row[1] + lo * s.stepX[1],
+                                  s.row[2] + lo * s.stepX[2]};
+            span(row, lo, hi, w);
+        }
+        for (int i = 0; i < 3; ++i) s.row[i] += s.stepY[i];
+    }
+}
+
+// Calls pixel(dst) for each covered pixel.
+template <class Pixel>
+void WalkPixels(SDL_Surface& target, Setup& s, Pixel&& pixel) {
+    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
+        for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
+    });
+}
+
+// One channel of the vertex colours mixed at each pixel of a span.
+SteppedQuotient Channel(const int64_t w[3], const Setup& s, const SDL_Color c[3],
+                        Uint8 SDL_Color::*field) {
+    SteppedQuotient q;
+    q.Start(w[0] * (c[0].*field) + w[1] * (c[1].*field) + w[2] * (c[2].*field),
+            s.stepX[0] * (c[0].*field) + s.stepX[1] * (c[1].*field) + s.stepX[2] * (c[2].*field),
+            s.area);
+    return q;
+}
+
+bool SameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// The vertex colours: the first vertex's for every pixel when all three agree, otherwise mixed
+// per pixel (Channel) as SDL mixes them, truncated.
+struct Shade {
+    bool uniform = true;
+    SDL_Color c[3];
+    uint32_t r = 0, g = 0, b = 0, a = 0;
+
+    void Init(const SDL_Vertex v[3]) {
+        for (int i = 0; i < 3; ++i) c[i] = v[i].color;
+        uniform = SameColor(c[0], c[1]) && SameColor(c[1], c[2]);
+        r = c[0].r;
+        g = c[0].g;
+        b = c[0].b;
+        a = c[0].a;
+    }
+};
+
+[[gnu::always_inline]] inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Untextured, blended by alpha: SDL fills a scratch surface and blends it in with a blitter
+// that divides by 256, copying opaque pixels and skipping clear ones.
+[[gnu::always_inline]] inline uint32_t BlendFill(uint32_t dst, uint32_t r, uint32_t g, uint32_t b,
+                                                 uint32_t a) {
+    if (a == 0) return dst;
+    if (a == 255) return Pack(255, r, g, b);
+    const uint32_t keep = 255 - a;
+    auto mix = [&](uint32_t s, uint32_t d) { return ((s * a) >> 8) + ((d * keep) >> 8); };
+    return Pack(mix(255, dst >> 24), mix(r, (dst >> 16) & 255), mix(g, (dst >> 8) & 255),
+                mix(b, dst & 255));
+}
+
+[[gnu::always_inline]] inline uint32_t AddColor(uint32_t dst, uint32_t r, uint32_t g, uint32_t b) {
+    const uint32_t dr = std::min(255u, r + ((dst >> 16) & 255));
+    const uint32_t dg = std::min(255u, g + ((dst >> 8) & 255));
+    const uint32_t db = std::min(255u, b + (dst & 255));
+    return (dst & 0xff000000u) | (dr << 16) | (dg << 8) | db;
+}
+
+void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMode blend) {
+    Shade shade;
+    shade.Init(v);
+    if (shade.uniform) {
+        const uint32_t r = shade.r, g = shade.g, b = shade.b, a = shade.a;
+        if (blend == BlendMode::Additive) {
+            if (a == 0) return;
+            const uint32_t pr = a < 255 ? Div255(r * a) : r;
+            const uint32_t pg = a < 255 ? Div255(g * a) : g;
+            const uint32_t pb = a < 255 ? Div255(b * a) : b;
+            WalkPixels(target, s, [&](uint32_t& px) { px = AddColor(px, pr, pg, pb); });
+        } else if (a == 255) {
+            const uint32_t color = Pack(255, r, g, b);
+            WalkPixels(target, s, [&](uint32_t& px) { px = color; });
+        } else if (a != 0) {
+            const uint32_t keep = 255 - a;
+            const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8,
+                           sb = (b * a) >> 8;
+            WalkPixels(target, s, [&](uint32_t& px) {
+                const uint32_t d = px;
+                px = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
+                          sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
+            });
+        }
+        return;
+    }
+    const bool additive = blend == BlendMode::Additive;
+    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* w) {
+        SteppedQuotient r = Channel(w, s, shade.c, &SDL_Color::r);
+        SteppedQuotient g = Channel(w, s, shade.c, &SDL_Color::g);
+        SteppedQuotient b = Channel(w, s, shade.c, &SDL_Color::b);
+        SteppedQuotient a = Channel(w, s, shade.c, &SDL_Color::a);
+        auto pixel = [&](uint32_t& px) {
+            const uint32_t cr = static_cast<uint32_t>(r.q), cg = static_cast<uint32_t>(g.q),
+                           cb = static_cast<uint32_t>(b.q), ca = static_cast<uint32_t>(a.q);
+            if (additive) {
+                px = ca < 255 ? AddColor(px, Div255(cr * ca), Div255(cg * ca), Div255(cb * ca))
+                              : AddColor(px, cr, cg, cb);
+            } else {
+                px = BlendFill(px, cr, cg, cb, ca);
+            }
+        };
+        // A gradient across the rows only (the backdrop's) is one colour along each row.
+        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
+            a.dq == 0 && a.dr == 0) {
+            for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
+            return;
+        }
+        for (int64_t x = lo; x <= hi; ++x) {
+            pixel(row[x]);
+            r.Next();
+            g.Next();
+            b.Next();
+            a.Next();
+        }
+    });
+}
+
+// One textured pixel: the texel at (u, v), modulated by the colour (r, g, b, a), premultiplied,
+// then added or blended.
+template <bool Additive, bool ModulateColor, bool ModulateAlpha>
+[[gnu::always_inline]] inline void TexturePixel(uint32_t& px, const uint8_t* texel, uint32_t mr,
+                                                uint32_t mg, uint32_t mb, uint32_t ma) {
+    uint32_t a = texel[3];
+    if constexpr (ModulateAlpha) a = Div255(a * ma);
+    // A clear texel leaves the pixel as it is, added or blended.
+    if (a == 0) return;
+    uint32_t r = texel[0], g = texel[1], b = texel[2];
+    if constexpr (ModulateColor) {
+        r = Div255(r * mr);
+        g = Div255(g * mg);
+        b = Div255(b * mb);
+    }
+    if (a < 255) {
+        r = Div255(r * a);
+        g = Div255(g * a);
+        b = Div255(b * a);
+    }
+    const uint32_t d = px;
+    if constexpr (Additive) {
+        px = AddColor(d, r, g, b);
+    } else {
+        const uint32_t keep = 255 - a;
+        px = Pack(a + Div255(keep * (d >> 24)), r + Div255(keep * ((d >> 16) & 255)),
+                  g + Div255(keep * ((d >> 8) & 255)), b + Div255(keep * (d & 255)));
+    }
+}
+
+// Textured: SDL's per-pixel path, which modulates by the vertex colour, premultiplies, then
+// blends or adds dividing by 255.
+bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const Image& image,
+                     BlendMode blend) {
+    Point t[3];
+    for (int i = 0; i < 3; ++i) {
+        t[i] = {static_cast<int>(v[i].tex_coord.x * static_cast<float>(image.width)),
+                static_cast<int>(v[i].tex_coord.y * static_cast<float>(image.height))};
+    }
+    // The interpolation reaches its largest coordinates, so those step back by one texel.
+    const int maxU = std::max({t[0].x, t[1].x, t[2].x});
+    const int maxV = std::max({t[0].y, t[1].y, t[2].y});
+    const bool wide = maxU > std::min({t[0].x, t[1].x, t[2].x});
+    const bool tall = maxV > std::min({t[0].y, t[1].y, t[2].y});
+    for (Point& p : t) {
+        if (wide && p.x == maxU) --p.x;
+        if (tall && p.y == maxV) --p.y;
+        if (p.x < 0 || p.y < 0 || p.x >= image.width || p.y >= image.height) return false;
+        if (int64_t(p.x) * s.area > std::numeric_limits<int32_t>::max() ||
+            int64_t(p.y) * s.area > std::numeric_limits<int32_t>::max()) {
+            return false;
+        }
+    }
+    Shade shade;
+    shade.Init(v);
+    bool modulateColor = false;
+    bool modulateAlpha = false;
+    for (int i = 0; i < 3; ++i) {
+        const SDL_Color& c = v[i].color;
+        modulateColor = modulateColor || c.r != 255 || c.g != 255 || c.b != 255;
+        modulateAlpha = modulateAlpha || c.a != 255;
+    }
+    const uint8_t* texels = image.rgba.data();
+    const size_t stride = size_t(image.width) * 4;
+    auto coordinate = [&](const int64_t* e, int Point::*axis) {
+        SteppedQuotient q;
+        q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
+                s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
+                s.area);
+        return q;
+    };
+    // Each combination gets its own loop, free of per-pixel tests of what holds for the
+    // whole triangle.
+    auto run = [&](auto uniformType, auto additiveType, auto colorType, auto alphaType) {
+        constexpr bool kUniform = decltype(uniformType)::value;
+        constexpr bool kAdditive = decltype(additiveType)::value;
+        constexpr bool kColor = decltype(colorType)::value;
+        constexpr bool kAlpha = decltype(alphaType)::value;
+        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
+            SteppedQuotient u = coordinate(e, &Point::x);
+            SteppedQuotient w = coordinate(e, &Point::y);
+            if constexpr (kUniform) {
+                const uint32_t mr = shade.r, mg = shade.g, mb = shade.b, ma = shade.a;
+                for (int64_t x = lo; x <= hi; ++x) {
+                    TexturePixel<kAdditive, kColor, kAlpha>(
+                        row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4, mr, mg, mb, ma);
+                    u.Next();
+                    w.Next();
+                }
+            } else {
+                SteppedQuotient r = Channel(e, s, shade.c, &SDL_Color::r);
+                SteppedQuotient g = Channel(e, s, shade.c, &SDL_Color::g);
+                SteppedQuotient b = Channel(e, s, shade.c, &SDL_Color::b);
+                SteppedQuotient a = Channel(e, s, shade.c, &SDL_Color::a);
+                for (int64_t x = lo; x <= hi; ++x) {
+                    TexturePixel<kAdditive, kColor, kAlpha>(
+                        row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4,
+                        static_cast<uint32_t>(r.q), static_cast<uint32_t>(g.q),
+                        static_cast<uint32_t>(b.q), static_cast<uint32_t>(a.q));
+                    u.Next();
+                    w.Next();
+                    r.Next();
+                    g.Next();
+                    b.Next();
+                    a.Next();
+                }
+            }
+        });
+    };
+    auto withAlpha = [&](auto uniform, auto additive, auto modulateC) {
+        if (modulateAlpha) {
+            run(uniform, additive, modulateC, std::true_type{});
+        } else {
+            run(uniform, additive, modulateC, std::false_type{});
+        }
+    };
+    auto withColor = [&](auto uniform, auto additive) {
+        if (modulateColor) {
+            withAlpha(uniform, additive, std::true_type{});
+        } else {
+            withAlpha(uniform, additive, std::false_type{});
+        }
+    };
+    auto withBlend = [&](auto uniform) {
+        if (blend == BlendMode::Additive) {
+            withColor(uniform, std::true_type{});
+        } else {
+            withColor(uniform, std::false_type{});
+        }
+    };
+    if (shade.uniform) {
+        withBlend(std::true_type{});
+    } else {
+        withBlend(std::false_type{});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SoftwareRasterizer::Draw(SDL_Surface& target, const SDL_Rect& clip,
+                              const SDL_Vertex vertices[3], const Image* texture, BlendMode blend) {
+    if (!Supports(target)) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::abs(vertices[i].position.x) <= kMaxCoordinate) ||
+            !(std::abs(vertices[i].position.y) <= kMaxCoordinate)) {
+            return false;
+        }
+    }
+    Setup setup;
+    if (!Prepare(vertices, target, clip, setup)) return true;
+    if (texture == nullptr) {
+        FillTriangle(target, setup, vertices, blend);
+        return true;
+    }
+    return TextureTriangle(target, setup, vertices, *texture, blend);
+}
+
+bool SoftwareRasterizer::MatchesSdl() {
+    constexpr int kSize = 48;
+    SDL_Surface* ours =
+        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs =
+        SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = theirs != nullptr ? SDL_CreateSoftwareRenderer(theirs) : nullptr;
+    Image image(8, 8);
+    uint32_t seed = 12345u;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (uint8_t& channel : image.rgba) channel = static_cast<uint8_t>(next());
+    SDL_Surface* pixels =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.rgba.data(), 8, 8, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Texture* texture = renderer != nullptr && pixels != nullptr
+                               ? SDL_CreateTextureFromSurface(renderer, pixels)
+                               : nullptr;
+    bool same = ours != nullptr && texture != nullptr;
+    if (same) {
+        for (int i = 0; i < kSize * kSize; ++i) {
+            const uint32_t value = next() | (i % 3 == 0 ? 0xff000000u : 0u);
+            static_cast<uint32_t*>(ours->pixels)[i] = value;
+            static_cast<uint32_t*>(theirs->pixels)[i] = value;
+        }
+        const SDL_Rect clip{0, 0, kSize, kSize};
+        // Every kind the back end draws: plain and textured, one colour and three, blended
+        // and added, opaque and translucent.
+        for (int kind = 0; kind < 64 && same; ++kind) {
+            SDL_Vertex tri[3];
+            const bool uniform = kind % 2 == 0;
+            const SDL_Color base{static_cast<Uint8>(next()), static_cast<Uint8>(next()),
+                                 static_cast<Uint8>(next()),
+                                 static_cast<Uint8>(kind % 8 == 0 ? 255 : next())};
+            for (SDL_Vertex& vertex : tri) {
+                vertex.position = {static_cast<float>(next() % 640) / 10.0f - 8.0f,
+                                   static_cast<float>(next() % 640) / 10.0f - 8.0f};
+                vertex.color =
+                    uniform ? base
+                            : SDL_Color{static_cast<Uint8>(next()), static_cast<Uint8>(next()),
+                                        static_cast<Uint8>(next()), static_cast<Uint8>(next())};
+                vertex.tex_coord = {static_cast<float>(next() % 1000) / 1000.0f,
+                                    static_cast<float>(next() % 1000) / 1000.0f};
+            }
+            const bool textured = (kind / 2) % 2 == 1;
+            const BlendMode blend = (kind / 4) % 2 == 1 ? BlendMode::Additive : BlendMode::Alpha;
+            const SDL_BlendMode mode =
+                blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            if (textured) {
+                SDL_SetTextureBlendMode(texture, mode);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, mode);
+            }
+            SDL_RenderGeometry(renderer, textured ? texture : nullptr, tri, 3, nullptr, 0);
+            SDL_RenderFlush(renderer);
+            same = Draw(*ours, clip, tri, textured ? &image : nullptr, blend);
+            same =
+                same && std::memcmp(ours->pixels, theirs->pixels, size_t(kSize) * kSize * 4) == 0;
+        }
+    }
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (pixels != nullptr) SDL_FreeSurface(pixels);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (theirs != nullptr) SDL_FreeSurface(theirs);
+    if (ours != nullptr) SDL_FreeSurface(ours);
+    return same;
+}
+
+}  // namespace engine
