@@ -65,7 +65,7 @@ class SearchGrid {
     static constexpr uint32_t kStampLimit = 1u << (32 - kStampShift);
     // Nodes are read into the search a run of IDs at a time: the node records are large, and a
     // run is read front to back far faster than the same nodes one at a time in search order.
-    static constexpr int kRunShift = 4;
+    static constexpr int kRunShift = 2;
 
     // Scores of a node this search; valid once its word says it was reached. The estimate H,
     // read only when a better parent turns up, is kept apart.
