@@ -83,6 +83,17 @@ class SearchReferenceTest : public FieldTest {
     int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
     bool Chance(int inEight) { return Pick(8) < inEight; }
 
+    // One obstacle in ten cells of a square platform of `side` cells centred on `origin`,
+    // leaving the outer columns and the two rows at each end free for the way in and out.
+    void ScatterObstacles(int side, const glm::vec3& origin) {
+        for (int i = 0; i < side * side / 10; ++i) {
+            const int c = 1 + Pick(side - 2);
+            const int r = 2 + Pick(side - 4);
+            Obstacle(origin + glm::vec3(static_cast<float>(c) - (side - 1) * 0.5f, 0.2f,
+                                        static_cast<float>(r) - (side - 1) * 0.5f));
+        }
+    }
+
     // A platform of random size far from the others, with obstacles, towers and mines on
     // random cells, a random turn, and now and then a raised strip of cells.
     BuildPlatform* RandomPlatform(int index, int maxSide, int minSide = 1) {
@@ -224,12 +235,7 @@ TEST_F(SearchReferenceTest, ReroutedCreepsGetTheRouteOfTheirOwnSearch) {
         switches->pSmoothing = static_cast<AStar::_Smoothing>(Pick(3));
         const int side = 12 + Pick(20);
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
-        for (int i = 0; i < side * side / 10; ++i) {
-            const int c = 1 + Pick(side - 2);
-            const int r = 2 + Pick(side - 4);
-            Obstacle(origin + glm::vec3(static_cast<float>(c) - (side - 1) * 0.5f, 0.2f,
-                                        static_cast<float>(r) - (side - 1) * 0.5f));
-        }
+        ScatterObstacles(side, origin);
         BuildPlatform* platform = Platform(side, side, origin);
         engine::SceneObject* pathObject = World().CreateObject("Path");
         pathObject->SetActive(false);
@@ -304,12 +310,7 @@ TEST_F(SearchReferenceTest, KeptAnswersMatchFreshSearchesTowerAfterTower) {
             Chance(6) ? AStar::_Smoothing::None : static_cast<AStar::_Smoothing>(1 + Pick(2));
         const int side = 12 + Pick(20);
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
-        for (int i = 0; i < side * side / 10; ++i) {
-            const int c = 1 + Pick(side - 2);
-            const int r = 2 + Pick(side - 4);
-            Obstacle(origin + glm::vec3(static_cast<float>(c) - (side - 1) * 0.5f, 0.2f,
-                                        static_cast<float>(r) - (side - 1) * 0.5f));
-        }
+        ScatterObstacles(side, origin);
         BuildPlatform* platform = Platform(side, side, origin);
         engine::SceneObject* pathObject = World().CreateObject("Path");
         pathObject->SetActive(false);
