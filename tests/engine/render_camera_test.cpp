@@ -3,10 +3,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/math/math.h"
 #include "engine/core/json_fields.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/math/math.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 
@@ -50,8 +50,7 @@ class CameraRoundTrip : public ::testing::TestWithParam<LensCase> {
   protected:
     CameraView View() const {
         const LensCase& c = GetParam();
-        return CameraView(c.position, Euler(c.euler.x, c.euler.y, c.euler.z), c.lens,
-                          c.screen);
+        return CameraView(c.position, Euler(c.euler.x, c.euler.y, c.euler.z), c.lens, c.screen);
     }
     // Points in front of the camera, spread over and beyond the view.
     std::vector<glm::vec3> Points(const CameraView& view) const {
@@ -200,6 +199,44 @@ TEST(CameraComponentTest, UsesTheWorldScreenSizeAndTheObjectPose) {
     glm::vec3 back = camera->WorldToScreen(hit);
     EXPECT_NEAR(back.x, 500, 1e-2f);
     EXPECT_NEAR(back.y, 100, 1e-2f);
+}
+
+// The view is kept between asks; whatever changes the projection (the camera's own move, its
+// parent's, a new lens, a new screen size) must show in the very next answer.
+TEST(CameraComponentTest, EveryChangeOfPoseLensOrScreenShowsInTheNextView) {
+    World world;
+    SceneObject* rig = world.CreateObject("rig");
+    SceneObject* object = world.CreateObject("camera");
+    object->SetParent(rig, false);
+    object->SetPosition({0, 10, 0});
+    object->SetRotation(Euler(90, 0, 0));
+    auto* camera = object->AddComponent<Camera>();
+    world.GetInput().SetScreenSize({640, 480});
+    const glm::vec3 point(1.5f, 0.0f, 2.0f);
+    auto expectFresh = [&](const char* after) {
+        const glm::vec2 size = world.GetInput().ScreenSize();
+        const CameraView fresh(object->Position(), object->Rotation(), camera->lens, size);
+        const glm::vec3 kept = camera->WorldToScreen(point);
+        const glm::vec3 want = fresh.WorldToScreen(point);
+        EXPECT_EQ(kept.x, want.x) << after;
+        EXPECT_EQ(kept.y, want.y) << after;
+        EXPECT_EQ(kept.z, want.z) << after;
+    };
+    expectFresh("the first ask");
+    const glm::vec3 before = camera->WorldToScreen(point);
+    object->SetPosition({1, 8, 0});
+    expectFresh("the camera moved");
+    rig->SetPosition({0, 0, 3});
+    expectFresh("its parent moved");
+    rig->SetRotation(Euler(0, 30, 0));
+    expectFresh("its parent turned");
+    camera->lens.fieldOfView = 35.0f;
+    expectFresh("a new field of view");
+    camera->lens.projection = Projection::Orthographic;
+    expectFresh("an orthographic lens");
+    world.GetInput().SetScreenSize({1366, 768});
+    expectFresh("a new screen size");
+    EXPECT_NE(camera->WorldToScreen(point), before);
 }
 
 TEST(CameraComponentTest, CullingMaskSelectsLayers) {

@@ -26,7 +26,15 @@ CameraView Camera::View(glm::vec2 screenSize) const {
     const SceneObject* owner = Owner();
     if (owner == nullptr)
         return CameraView({0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0), lens, screenSize);
-    return CameraView(owner->Position(), owner->Rotation(), lens, screenSize);
+    const uint64_t version = owner->TransformVersion();
+    if (version != cached_.transformVersion || !(lens == cached_.lens) ||
+        screenSize != cached_.screenSize) {
+        cached_.view = CameraView(owner->Position(), owner->Rotation(), lens, screenSize);
+        cached_.transformVersion = version;
+        cached_.lens = lens;
+        cached_.screenSize = screenSize;
+    }
+    return cached_.view;
 }
 
 Camera* Camera::Main(const World& world) {

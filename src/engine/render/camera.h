@@ -37,6 +37,17 @@ class Camera : public Component {
 
     // The main camera of the world's scene; null when there is none.
     static Camera* Main(const World& world);
+
+  private:
+    // Every HP bar and label placed over the world asks for the view each frame; while the
+    // pose, lens and screen stay put the answer is the one built last.
+    struct CachedView {
+        uint64_t transformVersion = 0;  // 0: nothing kept (versions start at 1)
+        CameraSettings lens;
+        glm::vec2 screenSize{0.0f};
+        CameraView view;
+    };
+    mutable CachedView cached_;
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@ struct CameraSettings {
     float orthographicSize = 5.0f;  // half the view's height in world units
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+
+    bool operator==(const CameraSettings&) const = default;
 };
 
 // A camera's projection frozen for one frame: pose, lens and screen size. Screen points are in
