@@ -83,6 +83,39 @@ class SearchReferenceTest : public FieldTest {
     int Pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(random); }
     bool Chance(int inEight) { return Pick(8) < inEight; }
 
+    // A path from `in` across the platform to `out`, initialised as a battle does.
+    Path* PathAcross(BuildPlatform& platform, const glm::vec3& in, const glm::vec3& out) {
+        engine::SceneObject* pathObject = World().CreateObject("Path");
+        pathObject->SetActive(false);
+        Path* path = pathObject->AddComponent<Path>();
+        for (const glm::vec3& at : {in, out}) {
+            engine::SceneObject* wp = World().CreateObject("wp");
+            wp->SetPosition(at);
+            path->waypointTList.emplace_back(wp);
+        }
+        path->waypointTList.insert(path->waypointTList.begin() + 1, platform.Owner());
+        pathObject->SetActive(true);
+        Path::Init();
+        return path;
+    }
+
+    // The route a reference search of its own finds for each creep, from the nearer of the
+    // nodes it walks between to the platform's exit node.
+    std::vector<std::vector<glm::vec3>> OwnSearches(const std::vector<UnitCreep*>& creeps,
+                                                    BuildPlatform& platform, int exitNode) {
+        std::vector<std::vector<glm::vec3>> routes;
+        for (const UnitCreep* creep : creeps) {
+            NodeTD* ahead = AStar::GetNearestNode(creep->targetPos, platform.nodeGraph, 1);
+            NodeTD* behind = AStar::GetNearestNode(creep->lastTargetPos, platform.nodeGraph, 1);
+            const glm::vec3 at = creep->Owner()->Position();
+            NodeTD* from =
+                glm::distance(at, ahead->pos) <= glm::distance(at, behind->pos) ? ahead : behind;
+            routes.push_back(ReferenceSearch(from, platform.GetNode(exitNode), platform.nodeGraph,
+                                             nullptr, true));
+        }
+        return routes;
+    }
+
     // One obstacle in ten cells of a square platform of `side` cells centred on `origin`,
     // leaving the outer columns and the two rows at each end free for the way in and out.
     void ScatterObstacles(int side, const glm::vec3& origin) {
@@ -237,19 +270,10 @@ TEST_F(SearchReferenceTest, ReroutedCreepsGetTheRouteOfTheirOwnSearch) {
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
         ScatterObstacles(side, origin);
         BuildPlatform* platform = Platform(side, side, origin);
-        engine::SceneObject* pathObject = World().CreateObject("Path");
-        pathObject->SetActive(false);
-        Path* path = pathObject->AddComponent<Path>();
         const float reach = static_cast<float>(side);
-        for (const glm::vec3& at : {origin + glm::vec3(Pick(3) - 1.0f, 0, -reach),
-                                    origin + glm::vec3(Pick(5) - 2.0f, 0, reach)}) {
-            engine::SceneObject* wp = World().CreateObject("wp");
-            wp->SetPosition(at);
-            path->waypointTList.emplace_back(wp);
-        }
-        path->waypointTList.insert(path->waypointTList.begin() + 1, platform->Owner());
-        pathObject->SetActive(true);
-        Path::Init();
+        const glm::vec3 in = origin + glm::vec3(Pick(3) - 1.0f, 0, -reach);
+        const glm::vec3 out = origin + glm::vec3(Pick(5) - 2.0f, 0, reach);
+        Path* path = PathAcross(*platform, in, out);
         const std::vector<glm::vec3> route = *path->GetWpSec(1).wpList;
         if (route.size() < 6) continue;
 
@@ -275,17 +299,8 @@ TEST_F(SearchReferenceTest, ReroutedCreepsGetTheRouteOfTheirOwnSearch) {
                 ->ID;
         UnitTower* tower = Tower(platform->GetNode(node)->pos);
         ASSERT_TRUE(platform->BuildTower(node, tower, false));
-        const int exit = path->GetWpSec(1).exitNodeID;
-        std::vector<std::vector<glm::vec3>> expected;
-        for (const UnitCreep* creep : creeps) {
-            NodeTD* ahead = AStar::GetNearestNode(creep->targetPos, platform->nodeGraph, 1);
-            NodeTD* behind = AStar::GetNearestNode(creep->lastTargetPos, platform->nodeGraph, 1);
-            const glm::vec3 at = creep->Owner()->Position();
-            NodeTD* from =
-                glm::distance(at, ahead->pos) <= glm::distance(at, behind->pos) ? ahead : behind;
-            expected.push_back(
-                ReferenceSearch(from, platform->GetNode(exit), platform->nodeGraph, nullptr, true));
-        }
+        const std::vector<std::vector<glm::vec3>> expected =
+            OwnSearches(creeps, *platform, path->GetWpSec(1).exitNodeID);
         path->UpdatePlatformPath(platform, tower);
         if (!path->GetWpSec(1).LeadsOn()) continue;  // cut: the creeps turn back instead
         for (size_t i = 0; i < creeps.size(); ++i) {
@@ -312,20 +327,11 @@ TEST_F(SearchReferenceTest, KeptAnswersMatchFreshSearchesTowerAfterTower) {
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
         ScatterObstacles(side, origin);
         BuildPlatform* platform = Platform(side, side, origin);
-        engine::SceneObject* pathObject = World().CreateObject("Path");
-        pathObject->SetActive(false);
-        Path* path = pathObject->AddComponent<Path>();
         const float reach = static_cast<float>(side);
         const float across = Chance(4) ? reach * 0.5f : 0.0f;  // now and then corner to corner
-        for (const glm::vec3& at : {origin + glm::vec3(-across, 0, -reach),
-                                    origin + glm::vec3(across + Pick(3) - 1.0f, 0, reach)}) {
-            engine::SceneObject* wp = World().CreateObject("wp");
-            wp->SetPosition(at);
-            path->waypointTList.emplace_back(wp);
-        }
-        path->waypointTList.insert(path->waypointTList.begin() + 1, platform->Owner());
-        pathObject->SetActive(true);
-        Path::Init();
+        const glm::vec3 in = origin + glm::vec3(-across, 0, -reach);
+        const glm::vec3 out = origin + glm::vec3(across + Pick(3) - 1.0f, 0, reach);
+        Path* path = PathAcross(*platform, in, out);
         const WPSection& section = path->GetWpSec(1);
         if (section.wpList->size() < 6) continue;
 
@@ -373,18 +379,8 @@ TEST_F(SearchReferenceTest, KeptAnswersMatchFreshSearchesTowerAfterTower) {
                     if (Chance(2)) place(*creep);
                 }
             }
-            std::vector<std::vector<glm::vec3>> expected;
-            for (const UnitCreep* creep : creeps) {
-                NodeTD* ahead = AStar::GetNearestNode(creep->targetPos, platform->nodeGraph, 1);
-                NodeTD* behind =
-                    AStar::GetNearestNode(creep->lastTargetPos, platform->nodeGraph, 1);
-                const glm::vec3 at = creep->Owner()->Position();
-                NodeTD* from = glm::distance(at, ahead->pos) <= glm::distance(at, behind->pos)
-                                   ? ahead
-                                   : behind;
-                expected.push_back(ReferenceSearch(from, platform->GetNode(section.exitNodeID),
-                                                   platform->nodeGraph, nullptr, true));
-            }
+            const std::vector<std::vector<glm::vec3>> expected =
+                OwnSearches(creeps, *platform, section.exitNodeID);
             const size_t keptBefore = platform->KeptSearches();
             const Route old = section.wpList;
             path->UpdatePlatformPath(platform, added);

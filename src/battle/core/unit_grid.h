@@ -36,6 +36,14 @@ class UnitGrid final : public engine::TransformWatcher {
     void Clear();
     // Entries, gone units included: equal to the owner's list length while the two agree.
     size_t Size() const { return entryCount_; }
+    // Files `list` again, entry for entry, when its length no longer matches (the owner's list
+    // was refilled or edited behind the add and remove calls).
+    template <class T>
+    void Follow(const std::vector<engine::Ref<T>>& list) {
+        if (entryCount_ == list.size()) return;
+        Clear();
+        for (const engine::Ref<T>& ref : list) Add(ref.Get());
+    }
 
     // Fills `found` (emptied first) with the units that `accept` takes among those whose place
     // may lie within `reach` of `pos` on the ground plane, in list order (or in any order, when

@@ -146,10 +146,7 @@ void SpawnManager::RemoveActiveUnit(Unit* unit) {
 }
 
 UnitGrid& SpawnManager::Grid() {
-    if (grid_.Size() != activeUnitList.size()) {
-        grid_.Clear();
-        for (const engine::Ref<Unit>& ref : activeUnitList) grid_.Add(ref.Get());
-    }
+    grid_.Follow(activeUnitList);
     return grid_;
 }
 

@@ -653,10 +653,7 @@ std::vector<Unit*> TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float
 }
 
 UnitGrid& TowerManager::Grid() {
-    if (grid_.Size() != activeTowerList.size()) {
-        grid_.Clear();
-        for (const engine::Ref<UnitTower>& tower : activeTowerList) grid_.Add(tower.Get());
-    }
+    grid_.Follow(activeTowerList);
     return grid_;
 }
 
@@ -671,8 +668,6 @@ void TowerManager::GetUnitsWithinRange(const glm::vec3& pos, float range,
     }
     for (const engine::Ref<UnitTower>& tower : GetActiveTowerList()) {
         UnitTower* unit = tower.Get();
-        if (unit != nullptr && glm::distance(unit->GetPos(), pos) < range + unit->GetRadius()) {
-            found.push_back(unit);
-        }
+        if (unit != nullptr && inReach(unit)) found.push_back(unit);
     }
 }
