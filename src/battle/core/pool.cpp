@@ -42,7 +42,9 @@ engine::SceneObject* Pool::Spawn(const glm::vec3& pos, const glm::quat& rot) {
 }
 
 bool Pool::Unspawn(engine::SceneObject* obj) {
-    auto isObj = [obj](const engine::Ref<engine::SceneObject>& copy) { return copy == obj; };
+    if (obj == nullptr) return false;
+    // The caller holds a live object, so its token tells the copy apart without reading each.
+    auto isObj = [obj](const engine::Ref<engine::SceneObject>& copy) { return copy.Refers(*obj); };
     auto active = std::find_if(activeList.begin(), activeList.end(), isObj);
     if (active != activeList.end()) {
         activeList.erase(active);

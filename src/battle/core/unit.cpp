@@ -173,10 +173,20 @@ void ReturnActiveVisual(Effect& effect) {
 
 }  // namespace
 
-void Unit::ApplyEffect(Effect effect) {
+void Unit::ApplyEffect(const Effect& effect) {
+    if (!MergeEffect(effect)) AddEffect(Effect(effect));
+}
+
+void Unit::ApplyEffect(Effect&& effect) {
+    if (!MergeEffect(effect)) AddEffect(std::move(effect));
+}
+
+// The part of applying that needs no record of its own: true when the unit is immune or an
+// entry from a similar source took the new time.
+bool Unit::MergeEffect(const Effect& effect) {
     if (std::find(effectImmunityList.begin(), effectImmunityList.end(), effect.prefabID) !=
         effectImmunityList.end()) {
-        return;
+        return true;
     }
     effect.hitVisualEffect.Spawn(GetTargetPoint(), kNoRotation);
 
@@ -189,10 +199,13 @@ void Unit::ApplyEffect(Effect effect) {
             // Only the time restarts: the new record's stats are not used.
             existing.durationRemain = effect.duration;
             if (effect.fromSupport) existing.stack += 1;
-            return;
+            return true;
         }
     }
+    return false;
+}
 
+void Unit::AddEffect(Effect effect) {
     if (engine::SceneObject* visual = effect.activeVisualEffect.Get()) {
         engine::SceneObject* copy =
             ObjectPoolManager::Spawn(visual, GetTargetPoint(), kNoRotation, -1.0f);

@@ -238,7 +238,9 @@ class Unit : public engine::Component {
     // --- Status effects.
     // Takes a fresh record: ignored when the unit is immune to it; a non-stackable effect from
     // a similar source only restarts the time of the entry it matches.
-    void ApplyEffect(Effect effect);
+    // A record that only restarts a time is never copied.
+    void ApplyEffect(const Effect& effect);
+    void ApplyEffect(Effect&& effect);
     // Counts the effects down by one physics step and drops the finished ones.
     void IterateEffect();
     // Rebuilds the two aggregates from the active effects.
@@ -311,6 +313,8 @@ class Unit : public engine::Component {
     // False when the unit died of its damage over time.
     bool ApplyHPRate(float step);
     void CountDownCooldowns(float step);
+    bool MergeEffect(const Effect& effect);
+    void AddEffect(Effect effect);
     void PruneTargets();
     // The units in reach of a new target, into `candidates`.
     void FindCandidates(std::vector<Unit*>& candidates);

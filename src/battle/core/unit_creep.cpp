@@ -483,6 +483,8 @@ void UnitCreep::SupportPass(float step) {
     }
     const float range = GetAttackRange_Support();
     // Targets gone or out of reach lose the buff, in list order; the rest close up in one go.
+    // The creeps kept, and those this pass adds, carry this creep's mark while the pass runs:
+    // together exactly the target list as it grows.
     const glm::vec3 here = GetPos();
     size_t kept = 0;
     for (size_t i = 0; i < supportTgtList.size(); ++i) {
@@ -490,16 +492,12 @@ void UnitCreep::SupportPass(float step) {
         if (target != nullptr && glm::distance(target->GetPos(), here) <= range + 0.25f) {
             if (kept != i) supportTgtList[kept] = supportTgtList[i];
             ++kept;
+            target->supportMark_ = this;
             continue;
         }
         if (target != nullptr) ClearBuffOnTarget(target);
     }
     supportTgtList.resize(kept);
-    // The creeps buffed already, and those this pass adds, carry this creep's mark while the
-    // pass runs: together exactly the target list as it grows.
-    for (const engine::Ref<UnitCreep>& ref : supportTgtList) {
-        if (UnitCreep* target = ref.Get()) target->supportMark_ = this;
-    }
     std::vector<Unit*>& inReach = inReachScratch_;
     SpawnManager::GetUnitsWithinRange(here, range, 0, inReach);
     // The buff's records, made once a pass for every creep it reaches.
@@ -508,12 +506,14 @@ void UnitCreep::SupportPass(float step) {
         UnitCreep* creep = unit->GetCreep();
         if (creep == nullptr || creep == this || creep->IsSupport()) continue;
         if (creep->supportMark_ == this) continue;
-        if (!buffs) buffs = GetEffectOnHit_Support();
-        for (Effect effect : *buffs) {
-            effect.fromSupport = true;
-            effect.duration = std::numeric_limits<float>::infinity();
-            creep->ApplyEffect(effect);
+        if (!buffs) {
+            buffs = GetEffectOnHit_Support();
+            for (Effect& effect : *buffs) {
+                effect.fromSupport = true;
+                effect.duration = std::numeric_limits<float>::infinity();
+            }
         }
+        for (const Effect& effect : *buffs) creep->ApplyEffect(effect);
         creep->supportSrcList.emplace_back(this);
         supportTgtList.emplace_back(creep);
         creep->supportMark_ = this;
@@ -548,8 +548,17 @@ UnitCreep::SubValues UnitCreep::SubValuesOf(const SubUnitOverride& o) const {
 
 void UnitCreep::ClearBuffOnTarget(UnitCreep* tgtCreep) {
     if (tgtCreep == nullptr) return;
-    std::erase_if(tgtCreep->supportSrcList,
-                  [this](const engine::Ref<UnitCreep>& ref) { return ref.Get() == this; });
+    // The sources are only ever asked who they are, never in which order they came: the last
+    // takes the leaver's place.
+    std::vector<engine::Ref<UnitCreep>>& sources = tgtCreep->supportSrcList;
+    for (size_t i = 0; i < sources.size();) {
+        if (!sources[i].Refers(*this)) {
+            ++i;
+            continue;
+        }
+        if (i + 1 != sources.size()) sources[i] = sources.back();
+        sources.pop_back();
+    }
     for (Effect& effect : tgtCreep->allEffectList) {
         if (!effect.FromCreep() || effect.srcPrefabID != prefabID) continue;
         if (effect.stack < 2) {
@@ -571,12 +580,11 @@ void UnitCreep::SupportClearAllTarget() {
 void UnitCreep::DetachFromSources() {
     // Leaving also releases this creep from the support creeps that buff it, so they neither
     // hold it in their lists nor skip it when the pool hands it out again.
-    const std::vector<engine::Ref<UnitCreep>> sources = supportSrcList;
-    for (const engine::Ref<UnitCreep>& ref : sources) {
+    for (const engine::Ref<UnitCreep>& ref : supportSrcList) {
         UnitCreep* source = ref.Get();
         if (source == nullptr) continue;
         std::erase_if(source->supportTgtList,
-                      [this](const engine::Ref<UnitCreep>& t) { return t.Get() == this; });
+                      [this](const engine::Ref<UnitCreep>& t) { return t.Refers(*this); });
     }
     supportSrcList.clear();
 }

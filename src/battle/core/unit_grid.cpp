@@ -52,7 +52,10 @@ void UnitGrid::Add(Unit* unit) {
     Entry& entry = entries_[id];
     entry = Entry{};
     entry.used = true;
-    entry.order = nextOrder_++;
+    entry.rank = static_cast<uint32_t>(ordered_.size());
+    ordered_.push_back(id);
+    if (marks_.size() * 64 < ordered_.size()) marks_.push_back(0);
+    atRank_.push_back(nullptr);
     ++entryCount_;
     if (unit == nullptr) return;
     entry.unit = unit;
@@ -72,19 +75,12 @@ void UnitGrid::Remove(const Unit* unit, bool all) {
     // Entries are matched as the owner's list matches them: by the unit they still reach, so an
     // entry whose unit is gone stays until the list is cleared.
     if (unit == nullptr) return;
-    uint32_t first = 0;
-    bool any = false;
-    for (uint32_t id = 0; id < entries_.size(); ++id) {
-        const Entry& entry = entries_[id];
-        if (!entry.used || entry.unit.Get() != unit) continue;
-        if (all) {
-            Release(id);
-            continue;
-        }
-        if (!any || entry.order < entries_[first].order) first = id;
-        any = true;
+    for (const uint32_t id : ordered_) {
+        if (id == kHole || entries_[id].unit.Get() != unit) continue;
+        Release(id);
+        if (!all) break;
     }
-    if (any) Release(first);
+    CloseRanks();
 }
 
 void UnitGrid::Release(uint32_t id) {
@@ -94,9 +90,26 @@ void UnitGrid::Release(uint32_t id) {
         place != nullptr && place->GetTransformWatcher() == this) {
         place->SetTransformWatcher(nullptr, 0);
     }
+    ordered_[entry.rank] = kHole;
+    ++holes_;
     entry = Entry{};
     free_.push_back(id);
     --entryCount_;
+}
+
+// Closing up keeps the entries' relative order, which is all a rank stands for.
+void UnitGrid::CloseRanks() {
+    if (holes_ < 64 || holes_ * 2 < ordered_.size()) return;
+    size_t kept = 0;
+    for (const uint32_t id : ordered_) {
+        if (id == kHole) continue;
+        entries_[id].rank = static_cast<uint32_t>(kept);
+        ordered_[kept++] = id;
+    }
+    ordered_.resize(kept);
+    atRank_.resize(kept);
+    marks_.resize((kept + 63) / 64);
+    holes_ = 0;
 }
 
 void UnitGrid::Clear() {
@@ -107,6 +120,10 @@ void UnitGrid::Clear() {
     free_.clear();
     stale_.clear();
     loose_.clear();
+    ordered_.clear();
+    holes_ = 0;
+    marks_.clear();
+    atRank_.clear();
     cells_.Clear();
     entryCount_ = 0;
     maxRadius_ = 0.0f;
@@ -190,13 +207,13 @@ bool UnitGrid::Candidates(const glm::vec3& pos, float range) {
             if (items == nullptr) continue;
             for (uint32_t id : *items) {
                 const Entry& entry = entries_[id];
-                if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.order, unit);
+                if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.rank, unit);
             }
         }
     }
     for (uint32_t id : loose_) {
         const Entry& entry = entries_[id];
-        if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.order, unit);
+        if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.rank, unit);
     }
     return true;
 }

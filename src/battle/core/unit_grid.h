@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -57,10 +58,12 @@ class UnitGrid final : public engine::TransformWatcher {
                std::vector<Unit*>& found);
 
   private:
+    static constexpr uint32_t kHole = ~uint32_t{0};
+
     struct Entry {
         engine::Ref<Unit> unit;
         engine::Ref<engine::SceneObject> watched;
-        uint64_t order = 0;  // rises with each Add: list order
+        uint32_t rank = 0;  // its place in `ordered_`: list order
         glm::ivec3 cell{0};
         bool filed = false;  // in the cells (or in `loose_`, when not finite)
         bool loose = false;  // its place is not finite
@@ -73,6 +76,7 @@ class UnitGrid final : public engine::TransformWatcher {
     void File(uint32_t id);
     void Unfile(uint32_t id);
     void Release(uint32_t id);
+    void CloseRanks();
     bool Candidates(const glm::vec3& pos, float range);
 
     float cellSize_;
@@ -81,8 +85,16 @@ class UnitGrid final : public engine::TransformWatcher {
     std::vector<uint32_t> free_;
     std::vector<uint32_t> stale_;
     std::vector<uint32_t> loose_;
-    std::vector<std::pair<uint64_t, Unit*>> scratch_;
-    uint64_t nextOrder_ = 0;
+    // Entry ids in list order, with holes where entries were released; closed up once the
+    // holes are as many as the entries.
+    std::vector<uint32_t> ordered_;
+    size_t holes_ = 0;
+    // A query's finds: a bit per rank, and the unit found at each marked rank. Reading the
+    // marked words in turn gives the finds in list order without sorting them; every bit is
+    // cleared again as it is read.
+    std::vector<uint64_t> marks_;
+    std::vector<Unit*> atRank_;
+    std::vector<std::pair<uint32_t, Unit*>> scratch_;  // candidates: rank and unit
     size_t entryCount_ = 0;
     float maxRadius_ = 0.0f;
     bool broken_ = false;  // an entry could not be watched: the owner scans until Clear
@@ -102,9 +114,24 @@ bool UnitGrid::Query(const glm::vec3& pos, float range, bool ordered, Accept acc
         }
         return true;
     }
-    std::erase_if(scratch_, [&accept](const auto& candidate) { return !accept(candidate.second); });
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& candidate : scratch_) found.push_back(candidate.second);
+    size_t lo = marks_.size();
+    size_t hi = 0;
+    for (const auto& [rank, unit] : scratch_) {
+        if (!accept(unit)) continue;
+        const size_t word = rank >> 6;
+        marks_[word] |= uint64_t{1} << (rank & 63u);
+        atRank_[rank] = unit;
+        lo = std::min(lo, word);
+        hi = std::max(hi, word);
+    }
+    for (size_t word = lo; word <= hi && word < marks_.size(); ++word) {
+        uint64_t bits = marks_[word];
+        marks_[word] = 0;
+        while (bits != 0) {
+            const size_t rank = (word << 6) + static_cast<size_t>(std::countr_zero(bits));
+            found.push_back(atRank_[rank]);
+            bits &= bits - 1;
+        }
+    }
     return true;
 }

@@ -17,6 +17,9 @@ class RefBase {
     virtual ~RefBase() = default;
 
     Object* Target() const { return token_ ? token_->target : nullptr; }
+    // Whether the handle was pointed at `object`: for a live object the same answer as
+    // comparing Target(), from the handle alone, without reading the token.
+    bool Refers(const Object& object) const { return token_ && token_ == object.Token(); }
     void Clear() { token_.reset(); }
 
     // Points the handle at `object` or at the matching component on it; false when neither fits.
