@@ -514,6 +514,9 @@ void UnitCreep::SupportPass(float step) {
             }
         }
         for (const Effect& effect : *buffs) creep->ApplyEffect(effect);
+        if (creep->sourceAddresses_.size() == creep->supportSrcList.size()) {
+            creep->sourceAddresses_.push_back(this);
+        }
         creep->supportSrcList.emplace_back(this);
         supportTgtList.emplace_back(creep);
         creep->supportMark_ = this;
@@ -551,13 +554,22 @@ void UnitCreep::ClearBuffOnTarget(UnitCreep* tgtCreep) {
     // The sources are only ever asked who they are, never in which order they came: the last
     // takes the leaver's place.
     std::vector<engine::Ref<UnitCreep>>& sources = tgtCreep->supportSrcList;
-    for (size_t i = 0; i < sources.size();) {
-        if (!sources[i].Refers(*this)) {
+    std::vector<const UnitCreep*>& addresses = tgtCreep->sourceAddresses_;
+    if (addresses.size() != sources.size()) {
+        addresses.clear();
+        for (const engine::Ref<UnitCreep>& ref : sources) addresses.push_back(ref.Get());
+    }
+    for (size_t i = 0; i < addresses.size();) {
+        if (addresses[i] != this || !sources[i].Refers(*this)) {
             ++i;
             continue;
         }
-        if (i + 1 != sources.size()) sources[i] = sources.back();
+        if (i + 1 != sources.size()) {
+            sources[i] = sources.back();
+            addresses[i] = addresses.back();
+        }
         sources.pop_back();
+        addresses.pop_back();
     }
     for (Effect& effect : tgtCreep->allEffectList) {
         if (!effect.FromCreep() || effect.srcPrefabID != prefabID) continue;
@@ -587,6 +599,7 @@ void UnitCreep::DetachFromSources() {
                       [this](const engine::Ref<UnitCreep>& t) { return t.Refers(*this); });
     }
     supportSrcList.clear();
+    sourceAddresses_.clear();
 }
 
 void UnitCreep::LeaveField() {

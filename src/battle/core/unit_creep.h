@@ -193,6 +193,9 @@ class UnitCreep : public Unit {
     bool left_ = false;
     // The support pass's list of creeps in reach, kept for its room.
     std::vector<Unit*> inReachScratch_;
+    // `supportSrcList` entry for entry as plain addresses, so a leaving source is found in a
+    // short dense list; rebuilt from the handles whenever the two lengths differ.
+    std::vector<const UnitCreep*> sourceAddresses_;
     // The support creep whose pass is running and counts this one among its targets; null
     // outside a pass.
     const UnitCreep* supportMark_ = nullptr;
