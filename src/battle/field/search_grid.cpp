@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -33,11 +34,7 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 }  // namespace
 
 SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
-    : data_(graph.data()),
-      count_(graph.size()),
-      word_(graph.size(), 0),
-      scratch_(graph.size()),
-      h_(graph.size(), 0.0f) {
+    : data_(graph.data()), count_(graph.size()), cells_(graph.size()) {
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
     for (size_t i = 0; i < count_; ++i) {
@@ -176,6 +173,8 @@ constexpr float kBucketsPerCell = 256.0f;
 constexpr size_t kFirstBuckets = 8192;  // a multiple of 64
 // At most this many buckets are kept; scores spread wider make the buckets coarser.
 constexpr int64_t kMaxBuckets = int64_t{1} << 20;
+// The G of a node no step reaches yet; minus it for one no step may enter.
+constexpr float kUnreached = std::numeric_limits<float>::infinity();
 
 int64_t WordBase(int64_t bucket) {
     // Rounded down to a multiple of 64, negative buckets included.
@@ -247,10 +246,10 @@ void SearchGrid::Rescale(float f) {
         const int64_t at = b - bucketBase_;
         if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
         for (int32_t n = openHeads_[static_cast<size_t>(at)]; n >= 0;
-             n = scratch_[static_cast<size_t>(n)].next) {
+             n = cells_[static_cast<size_t>(n)].next) {
             open.push_back(n);
-            lowF = std::min(lowF, scratch_[static_cast<size_t>(n)].f);
-            highF = std::max(highF, scratch_[static_cast<size_t>(n)].f);
+            lowF = std::min(lowF, cells_[static_cast<size_t>(n)].f);
+            highF = std::max(highF, cells_[static_cast<size_t>(n)].f);
         }
     }
     if (touchedLow_ <= touchedHigh_) {
@@ -271,7 +270,7 @@ void SearchGrid::Rescale(float f) {
     touchedLow_ = kNoBucket;
     touchedHigh_ = -kNoBucket;
     for (const int32_t n : open) {
-        Scratch& s = scratch_[static_cast<size_t>(n)];
+        Cell& s = cells_[static_cast<size_t>(n)];
         const int64_t bucket = BucketOf(s.f);
         touchedLow_ = std::min(touchedLow_, bucket);
         touchedHigh_ = std::max(touchedHigh_, bucket);
@@ -282,7 +281,7 @@ void SearchGrid::Rescale(float f) {
         bitWord |= bit;
         s.prev = -1;
         s.next = head;
-        if (head >= 0) scratch_[static_cast<size_t>(head)].prev = n;
+        if (head >= 0) cells_[static_cast<size_t>(head)].prev = n;
         openHeads_[static_cast<size_t>(at)] = n;
     }
     lowestBucket_ = touchedLow_;
@@ -296,9 +295,21 @@ void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
     const uint32_t fresh = stamp_ << kStampShift;
     const NodeTD* nodes = graph.data();
     for (size_t i = first; i < last; ++i) {
-        const NodeTD& n = nodes[i];
-        word_[i] = fresh | (BlockedNow(n) ? kBlockedBit : 0u);
+        const bool blocked = BlockedNow(nodes[i]);
+        cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
+        cells_[i].g = blocked ? -kUnreached : kUnreached;
     }
+}
+
+const float* SearchGrid::DistancesTo(int end) {
+    if (distanceEnd_ != end) {
+        // Worked out exactly as a search would for each node it opens.
+        distance_.resize(count_);
+        const glm::vec3 endPos = pos_[static_cast<size_t>(end)];
+        for (size_t i = 0; i < count_; ++i) distance_[i] = glm::distance(pos_[i], endPos);
+        distanceEnd_ = end;
+    }
+    return distance_.data();
 }
 
 bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
@@ -315,7 +326,7 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
         PrepareCorners(settings.gridSize);
     }
     if (++stamp_ == kStampLimit) {
-        std::fill(word_.begin(), word_.end(), 0u);
+        for (Cell& cell : cells_) cell.word = 0;
         stamp_ = 1;
     }
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
@@ -328,30 +339,35 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                      ? static_cast<int64_t>(firstScaled)
                      : 0);
 
-    const bool found = settings.diagonal ? Search<true>(graph, start, end, settings.gridSize)
-                                         : Search<false>(graph, start, end, settings.gridSize);
+    const float size = settings.gridSize;
+    bool found = false;
+    if (settings.diagonal) {
+        found = ordinaryScale_ ? Search<true, true>(graph, start, end, size)
+                               : Search<true, false>(graph, start, end, size);
+    } else {
+        found = ordinaryScale_ ? Search<false, true>(graph, start, end, size)
+                               : Search<false, false>(graph, start, end, size);
+    }
     if (!found) return false;
     for (int n = end; n != start;) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
-        n = edgeSource_[static_cast<size_t>(scratch_[static_cast<size_t>(n)].parentEdge)];
+        n = edgeSource_[static_cast<size_t>(cells_[static_cast<size_t>(n)].parentEdge)];
     }
     nodesBackToStart.push_back(&graph[static_cast<size_t>(start)]);
     return true;
 }
 
-// One search, with the corner rule only where grids have corner neighbours to cut. Written as
-// one loop over local copies of the arrays and counters, so that nothing needs reloading after
-// the stores into the scratch state.
-template <bool kDiagonal>
+// One search, with the corner rule only where grids have corner neighbours to cut, and a single
+// comparison per step where scores are sound. Written as one loop over local copies of the arrays
+// and counters, so that nothing needs reloading after the stores into the cells.
+template <bool kDiagonal, bool kSoundScale>
 bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
-    Scratch* const sc = scratch_.data();
-    uint32_t* const word = word_.data();
+    Cell* const cell = cells_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
     const Edge* const edges = edges_.data();
     const uint16_t* const straightMask = edgeStraightOn_.data();
-    float* const h = h_.data();
+    const float* const distance = DistancesTo(end);
     const glm::vec3* const wideDirection = wideDirection_.empty() ? nullptr : wideDirection_.data();
-    const glm::vec3* const pos = pos_.data();
     uint32_t* const freed = freedSlots_.data();
     size_t freedHead = 0;
     size_t freedTail = 0;
@@ -370,20 +386,19 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
 
-    // A node's word for this search, read in with its run at the first sight of any of them.
-    auto see = [&](int n) __attribute__((always_inline))->uint32_t {
-        uint32_t w = word[n];
-        if ((w >> kStampShift) != stamp) [[unlikely]] {
+    // A node's cell for this search, read in with its run at the first sight of any of them.
+    auto see = [&](int n) __attribute__((always_inline))->Cell& {
+        Cell& c = cell[n];
+        if ((c.word >> kStampShift) != stamp) [[unlikely]] {
             ReadRun(graph, n);
-            w = word[n];
         }
-        return w;
+        return c;
     };
     auto bucketOf = [&scale](float f) -> int64_t {
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
     };
-    auto link = [&](int n, Scratch& s) __attribute__((always_inline)) {
+    auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
         int64_t bucket = bucketOf(s.f);
         if (bucket < low || bucket >= high) [[unlikely]] {
             touchedLow_ = touchedLow;
@@ -411,13 +426,13 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         bitWord |= bit;
         s.prev = -1;
         s.next = head;
-        if (head >= 0) sc[head].prev = n;
+        if (head >= 0) cell[head].prev = n;
         heads[bucket] = n;
         ++openCount;
     };
-    auto unlink = [&](const Scratch& s) __attribute__((always_inline)) {
+    auto unlink = [&](const Cell& s) __attribute__((always_inline)) {
         if (s.prev >= 0) {
-            sc[s.prev].next = s.next;
+            cell[s.prev].next = s.next;
         } else {
             const int64_t bucket = bucketOf(s.f);
             heads[bucket] = s.next;
@@ -426,7 +441,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
             }
         }
-        if (s.next >= 0) sc[s.next].prev = s.prev;
+        if (s.next >= 0) cell[s.next].prev = s.prev;
         --openCount;
     };
     auto done = [&](bool found) {
@@ -436,40 +451,45 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         return found;
     };
 
-    const glm::vec3 endPos = pos[end];
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
     const uint32_t closed = (stamp << kStampShift) | kClose;
     int current = start;
-    see(start);
-    Scratch& origin = sc[start];
+    Cell& origin = see(start);
     origin.g = 0.0f;
-    h[start] = 0.0f;
+    origin.h = 0.0f;
     origin.parentEdge = -1;
     while (true) {
-        Scratch& c = sc[current];
-        word[current] = closed | (word[current] & kBlockedBit);
+        Cell& c = cell[current];
+        const float g = c.g;
+        c.word = closed | (c.word & kBlockedBit);
+        c.g = -kUnreached;
         expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = c.parentEdge;
         const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
-        const float g = c.g;
         const int32_t first = edgeFirst[current];
         const int32_t last = edgeFirst[current + 1];
         for (int32_t k = first; k < last; ++k) {
             const Edge& edge = edges[k];
             const int n = edge.target;
-            const uint32_t w = see(n);
+            Cell& s = see(n);
+            const uint32_t w = s.word;
             // A closed or open node was not blocked when it was opened: only a node not yet
             // opened can be.
-            const uint32_t list = w & kListBits;
-            if (list == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) continue;
+            if constexpr (!kSoundScale) {
+                if ((w & kListBits) == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) {
+                    continue;
+                }
+            } else if constexpr (kDiagonal) {
+                if (s.g == -kUnreached) continue;  // no corner to look at for it
+            }
             bool cornerCut = false;
             if constexpr (kDiagonal) {
                 if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
                     for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
                          e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
-                        cornerCut = (see(corner_[static_cast<size_t>(e)]) & kBlockedBit) != 0;
+                        cornerCut = (see(corner_[static_cast<size_t>(e)]).word & kBlockedBit) != 0;
                     }
                 }
             }
@@ -481,27 +501,28 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
             const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + edge.cost);
-            Scratch& s = sc[n];
-            if (list == kOpen) {
-                if (s.g > tentative) {
-                    unlink(s);
-                    s.parentEdge = k;
-                    s.g = tentative;
-                    s.f = s.g + h[n];
-                    link(n, s);
-                }
-                continue;
+            const bool open = (w & kListBits) == kOpen;
+            if constexpr (kSoundScale) {
+                // Scores are finite: closed and blocked nodes never compare above, a node not yet
+                // reached always does.
+                if (!(s.g > tentative)) continue;
+            } else {
+                if (open && !(s.g > tentative)) continue;
             }
-            h[n] = penalty + glm::distance(pos[n], endPos);
+            if (open) {
+                unlink(s);
+            } else {
+                // A node first reached across a blocked corner is not opened from here; what
+                // the step would score it is replaced whenever it is reached again.
+                if (cornerCut) continue;
+                s.h = penalty + distance[n];
+                s.word = w | kOpen;
+                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
+            }
             s.parentEdge = k;
             s.g = tentative;
-            s.f = s.g + h[n];
-            // A node reached across a blocked corner keeps its score but is not opened from here.
-            if (!cornerCut) {
-                word[n] = w | kOpen;
-                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
-                link(n, s);
-            }
+            s.f = tentative + s.h;
+            link(n, s);
         }
         if (used == 0 || openCount == 0) return done(false);
         // The lowest key lies in the lowest bucket that holds any node.
@@ -513,13 +534,13 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         }
         lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
         int picked = heads[lowest];
-        for (int n = sc[picked].next; n >= 0; n = sc[n].next) {
-            const Scratch& a = sc[n];
-            const Scratch& b = sc[picked];
+        for (int n = cell[picked].next; n >= 0; n = cell[n].next) {
+            const Cell& a = cell[n];
+            const Cell& b = cell[picked];
             if (Lower(a.f, a.g, a.slot, b.f, b.g, b.slot)) picked = n;
         }
-        unlink(sc[picked]);
-        freed[freedTail++] = sc[picked].slot;
+        unlink(cell[picked]);
+        freed[freedTail++] = cell[picked].slot;
         if (picked == end) return done(true);
         current = picked;
     }

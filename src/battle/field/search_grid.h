@@ -67,25 +67,33 @@ class SearchGrid {
     // run is read front to back far faster than the same nodes one at a time in search order.
     static constexpr int kRunShift = 2;
 
-    // Scores of a node this search; valid once its word says it was reached. The estimate H,
-    // read only when a better parent turns up, is kept apart.
-    struct Scratch {
+    // A node's state for the current search, all in one record so that a step to a neighbour
+    // touches one cache line: its word, and its scores once its word says it was reached. A
+    // node that may not be stepped onto (closed, or blocked) carries a G of minus infinity and
+    // one not yet reached plus infinity, so on a grid of sound scale a single comparison with
+    // the tentative G tells whether a step improves anything.
+    struct Cell {
+        uint32_t word = 0;  // search number, blocked, list
         float f = 0.0f;
         float g = 0.0f;
+        float h = 0.0f;     // the estimate, with the corner penalty of the step that opened it
         int32_t next = -1;  // neighbours in its bucket of open nodes
         int32_t prev = -1;
         uint32_t slot = 0;        // the open-set slot it went into
         int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
     };
+    static_assert(sizeof(Cell) == 32, "a cell is half a cache line");
     // One step to a neighbour, as the search reads it.
     struct Edge {
         int32_t target = 0;
         float cost = 0.0f;
     };
 
-    template <bool kDiagonal>
+    template <bool kDiagonal, bool kSoundScale>
     bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
     void ReadRun(const std::vector<NodeTD>& graph, int node);
+    // The straight distances of every node to `end`, kept while searches go there.
+    const float* DistancesTo(int end);
     void PrepareCorners(float gridSize);
     void BuildBuckets();
     void ResetOpenSet(int64_t firstBucket);
@@ -126,9 +134,11 @@ class SearchGrid {
     std::vector<int32_t> bucketFirst_;
     std::vector<int32_t> bucketNodes_;
 
-    std::vector<uint32_t> word_;  // per node: search number, blocked, list
-    std::vector<Scratch> scratch_;
-    std::vector<float> h_;
+    std::vector<Cell> cells_;
+    // The estimate's distance of every node to the end of the searches, for end distanceEnd_
+    // (none while negative); positions never change, so it holds as long as the end does.
+    std::vector<float> distance_;
+    int distanceEnd_ = -1;
     uint32_t stamp_ = 0;
     std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
     std::vector<int32_t> expanded_;     // the nodes the last search expanded, in order
