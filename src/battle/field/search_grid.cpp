@@ -34,22 +34,35 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 }  // namespace
 
 SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
-    : data_(graph.data()), count_(graph.size()), cells_(graph.size()) {
+    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1) {
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
+    // Neighbour lists point into the same array; anything else is not part of the grid.
+    auto inGrid = [&](const NodeTD* n) { return n >= data_ && n < data_ + count_; };
+    size_t degree = 0;
+    for (const NodeTD& node : graph) {
+        degree =
+            std::max(degree, static_cast<size_t>(std::count_if(node.neighbourNode.begin(),
+                                                               node.neighbourNode.end(), inGrid)));
+    }
+    stride_ = degree <= 4 ? 4 : degree <= 8 ? 8 : 0;
     for (size_t i = 0; i < count_; ++i) {
         const NodeTD& node = graph[i];
         pos_.push_back(node.pos);
         edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
         for (size_t k = 0; k < node.neighbourNode.size(); ++k) {
             const NodeTD* neighbour = node.neighbourNode[k];
-            // Neighbour lists point into the same array; anything else is not part of the grid.
-            if (neighbour < data_ || neighbour >= data_ + count_) continue;
+            if (!inGrid(neighbour)) continue;
             Edge edge;
             edge.target = static_cast<int32_t>(neighbour - data_);
             edge.cost = k < node.neighbourCost.size() ? node.neighbourCost[k] : 0.0f;
             edgeSource_.push_back(static_cast<int32_t>(i));
             edges_.push_back(edge);
+        }
+        // Padded to the stride with steps onto the wall, a cell no search may enter.
+        while (stride_ > 0 && edges_.size() < (i + 1) * stride_) {
+            edgeSource_.push_back(static_cast<int32_t>(i));
+            edges_.push_back(Edge{static_cast<int32_t>(count_), 0.0f});
         }
     }
     edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
@@ -57,6 +70,7 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     // The direction of every step, normalised as the search compares them.
     std::vector<glm::vec3> direction(edges_.size());
     for (size_t e = 0; e < edges_.size(); ++e) {
+        if (IsWall(e)) continue;
         direction[e] = engine::SafeNormalize(pos_[static_cast<size_t>(edges_[e].target)] -
                                              pos_[static_cast<size_t>(edgeSource_[e])]);
     }
@@ -65,10 +79,12 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
         if (edgeFirst_[i + 1] - edgeFirst_[i] > kMaxDegree) wideDirection_ = direction;
     }
     for (size_t e = 0; e < edges_.size() && wideDirection_.empty(); ++e) {
+        if (IsWall(e)) continue;
         const size_t via = static_cast<size_t>(edges_[e].target);
         const int32_t first = edgeFirst_[via];
         for (int32_t k = first; k < edgeFirst_[via + 1]; ++k) {
-            if (SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
+            if (!IsWall(static_cast<size_t>(k)) &&
+                SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
                 edgeStraightOn_[e] |= static_cast<uint16_t>(1u << (k - first));
             }
         }
@@ -85,11 +101,14 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     freedSlots_.resize(count_);  // every node is freed at most once a search
     expanded_.resize(count_);    // and expanded at most once
     inFirst_.assign(count_ + 1, 0);
-    for (const Edge& edge : edges_) ++inFirst_[static_cast<size_t>(edge.target) + 1];
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        if (!IsWall(e)) ++inFirst_[static_cast<size_t>(edges_[e].target) + 1];
+    }
     for (size_t i = 0; i < count_; ++i) inFirst_[i + 1] += inFirst_[i];
-    inSource_.resize(edges_.size());
+    inSource_.resize(static_cast<size_t>(inFirst_[count_]));
     std::vector<int32_t> fill(inFirst_.begin(), inFirst_.end() - 1);
     for (size_t e = 0; e < edges_.size(); ++e) {
+        if (IsWall(e)) continue;
         inSource_[static_cast<size_t>(fill[static_cast<size_t>(edges_[e].target)]++)] =
             edgeSource_[e];
     }
@@ -137,11 +156,16 @@ void SearchGrid::PrepareCorners(float gridSize) {
         for (int32_t k = edgeFirst_[i]; k < edgeFirst_[i + 1]; ++k) {
             const int32_t target = edges_[static_cast<size_t>(k)].target;
             cornerFirst_[static_cast<size_t>(k)] = static_cast<int32_t>(corner_.size());
+            if (IsWall(static_cast<size_t>(k))) {
+                edgeIsSideStep_[static_cast<size_t>(k)] = 1;
+                continue;
+            }
             edgeIsSideStep_[static_cast<size_t>(k)] = glm::distance(pos_[i], pos_[target]) < side;
             // The cells a diagonal step passes between: the node's other neighbours beside the
             // target.
             for (int32_t m = edgeFirst_[i]; m < edgeFirst_[i + 1]; ++m) {
                 const int32_t other = edges_[static_cast<size_t>(m)].target;
+                if (IsWall(static_cast<size_t>(m))) continue;
                 if (other != target && glm::distance(pos_[other], pos_[target]) < side) {
                     corner_.push_back(other);
                 }
@@ -329,6 +353,9 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
         for (Cell& cell : cells_) cell.word = 0;
         stamp_ = 1;
     }
+    Cell& wall = cells_[count_];
+    wall.word = (stamp_ << kStampShift) | kClose | kBlockedBit;
+    wall.g = -kUnreached;
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
     bucketScale_ =
         ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
@@ -339,15 +366,8 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                      ? static_cast<int64_t>(firstScaled)
                      : 0);
 
-    const float size = settings.gridSize;
-    bool found = false;
-    if (settings.diagonal) {
-        found = ordinaryScale_ ? Search<true, true>(graph, start, end, size)
-                               : Search<true, false>(graph, start, end, size);
-    } else {
-        found = ordinaryScale_ ? Search<false, true>(graph, start, end, size)
-                               : Search<false, false>(graph, start, end, size);
-    }
+    const bool found = settings.diagonal ? SearchWith<true>(graph, start, end, settings.gridSize)
+                                         : SearchWith<false>(graph, start, end, settings.gridSize);
     if (!found) return false;
     for (int n = end; n != start;) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
@@ -360,7 +380,20 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 // One search, with the corner rule only where grids have corner neighbours to cut, and a single
 // comparison per step where scores are sound. Written as one loop over local copies of the arrays
 // and counters, so that nothing needs reloading after the stores into the cells.
-template <bool kDiagonal, bool kSoundScale>
+template <bool kDiagonal>
+bool SearchGrid::SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
+    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(graph, start, end, gridSize);
+    switch (stride_) {
+        case 4:
+            return Search<kDiagonal, true, 4>(graph, start, end, gridSize);
+        case 8:
+            return Search<kDiagonal, true, 8>(graph, start, end, gridSize);
+        default:
+            return Search<kDiagonal, true, 0>(graph, start, end, gridSize);
+    }
+}
+
+template <bool kDiagonal, bool kSoundScale, int kStride>
 bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
     Cell* const cell = cells_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
@@ -468,8 +501,9 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = c.parentEdge;
         const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
-        const int32_t first = edgeFirst[current];
-        const int32_t last = edgeFirst[current + 1];
+        // With a stride, a node's steps are found without looking anything up.
+        const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
+        const int32_t last = kStride > 0 ? first + kStride : edgeFirst[current + 1];
         for (int32_t k = first; k < last; ++k) {
             const Edge& edge = edges[k];
             const int n = edge.target;

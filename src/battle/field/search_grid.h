@@ -89,7 +89,9 @@ class SearchGrid {
         float cost = 0.0f;
     };
 
-    template <bool kDiagonal, bool kSoundScale>
+    template <bool kDiagonal>
+    bool SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize);
+    template <bool kDiagonal, bool kSoundScale, int kStride>
     bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
     void ReadRun(const std::vector<NodeTD>& graph, int node);
     // The straight distances of every node to `end`, kept while searches go there.
@@ -107,7 +109,12 @@ class SearchGrid {
     const NodeTD* data_ = nullptr;
     size_t count_ = 0;
     std::vector<glm::vec3> pos_;
-    std::vector<int32_t> edgeFirst_;  // node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]
+    // Node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]. Grids of few neighbours a node give
+    // every node the same number, stride_, padding with steps onto the wall: the cell after the
+    // last node, closed and blocked in every search. Without a stride (0) they are packed.
+    int stride_ = 0;
+    bool IsWall(size_t edge) const { return edges_[edge].target == static_cast<int32_t>(count_); }
+    std::vector<int32_t> edgeFirst_;
     std::vector<int32_t> edgeSource_;
     std::vector<Edge> edges_;
     // The edges into each node, by their sources: node i is reached from inSource_[inFirst_[i]]
