@@ -185,10 +185,11 @@ void SearchGrid::PrepareCorners(float gridSize) {
 // the lowest one a word of 64 buckets at a time.
 namespace {
 
+// Without branches: which of two open nodes comes first is as good as a coin toss.
 bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
-    if (f1 != f2) return f1 < f2;
-    if (g1 != g2) return g1 < g2;
-    return slot1 < slot2;
+    const bool sameF = f1 == f2;
+    const bool sameG = g1 == g2;
+    return (!sameF & (f1 < f2)) | (sameF & !sameG & (g1 < g2)) | (sameF & sameG & (slot1 < slot2));
 }
 
 constexpr int64_t kNoBucket = int64_t{1} << 40;
@@ -256,7 +257,17 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
     }
     openHeads_.swap(heads);
     openBits_.swap(bits);
+    // Open nodes keep their buckets counted from the first one kept, which moved.
+    const int32_t moved = static_cast<int32_t>(bucketBase_ - base);
     bucketBase_ = base;
+    for (int64_t b = used ? touchedLow_ : 0; b <= touchedHigh_; ++b) {
+        const int64_t at = b - bucketBase_;
+        if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
+        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
+             n = cells_[static_cast<size_t>(n)].next) {
+            cells_[static_cast<size_t>(n)].bucket += moved;
+        }
+    }
 }
 
 void SearchGrid::Rescale(float f) {
@@ -269,7 +280,7 @@ void SearchGrid::Rescale(float f) {
     for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
         const int64_t at = b - bucketBase_;
         if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
-        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n >= 0;
+        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
              n = cells_[static_cast<size_t>(n)].next) {
             open.push_back(n);
             lowF = std::min(lowF, cells_[static_cast<size_t>(n)].f);
@@ -301,11 +312,12 @@ void SearchGrid::Rescale(float f) {
         const int64_t at = bucket - bucketBase_;
         uint64_t& bitWord = openBits_[static_cast<size_t>(at >> 6)];
         const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : -1;
+        const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : Wall();
         bitWord |= bit;
-        s.prev = -1;
+        s.prev = Wall();
         s.next = head;
-        if (head >= 0) cells_[static_cast<size_t>(head)].prev = n;
+        s.bucket = static_cast<int32_t>(at);
+        cells_[static_cast<size_t>(head)].prev = n;
         openHeads_[static_cast<size_t>(at)] = n;
     }
     lowestBucket_ = touchedLow_;
@@ -431,6 +443,9 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
     };
+    // The wall cell stands for "none" at the ends of the lists, so that linking and unlinking
+    // write where they must without asking whether a neighbour exists.
+    const int32_t wall = Wall();
     auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
         int64_t bucket = bucketOf(s.f);
         if (bucket < low || bucket >= high) [[unlikely]] {
@@ -455,26 +470,23 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int64_t at = bucket - base;
         uint64_t& bitWord = bits[at >> 6];
         const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t head = (bitWord & bit) != 0 ? heads[bucket] : -1;
+        const int32_t head = (bitWord & bit) != 0 ? heads[bucket] : wall;
         bitWord |= bit;
-        s.prev = -1;
+        s.prev = wall;
         s.next = head;
-        if (head >= 0) cell[head].prev = n;
+        s.bucket = static_cast<int32_t>(at);
+        cell[head].prev = n;
         heads[bucket] = n;
         ++openCount;
     };
     auto unlink = [&](const Cell& s) __attribute__((always_inline)) {
-        if (s.prev >= 0) {
-            cell[s.prev].next = s.next;
-        } else {
-            const int64_t bucket = bucketOf(s.f);
-            heads[bucket] = s.next;
-            if (s.next < 0) {
-                const int64_t at = bucket - base;
-                bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
-            }
-        }
-        if (s.next >= 0) cell[s.next].prev = s.prev;
+        const int32_t at = s.bucket;
+        const bool first = s.prev == wall;
+        int32_t* const before = first ? &heads[base + at] : &cell[s.prev].next;
+        *before = s.next;
+        cell[s.next].prev = s.prev;
+        const uint64_t emptied = first && s.next == wall ? 1u : 0u;
+        bits[at >> 6] &= ~(emptied << (at & 63));
         --openCount;
     };
     auto done = [&](bool found) {
@@ -489,7 +501,6 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     int current = start;
     Cell& origin = see(start);
     origin.g = 0.0f;
-    origin.h = 0.0f;
     origin.parentEdge = -1;
     while (true) {
         Cell& c = cell[current];
@@ -549,13 +560,13 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
                 if (cornerCut) continue;
-                s.h = penalty + distance[n];
                 s.word = w | kOpen;
                 s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
             }
             s.parentEdge = k;
             s.g = tentative;
-            s.f = tentative + s.h;
+            // Opened without a corner penalty, so the estimate is the distance itself.
+            s.f = tentative + distance[n];
             link(n, s);
         }
         if (used == 0 || openCount == 0) return done(false);
@@ -568,10 +579,10 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         }
         lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
         int picked = heads[lowest];
-        for (int n = cell[picked].next; n >= 0; n = cell[n].next) {
+        for (int n = cell[picked].next; n != wall; n = cell[n].next) {
             const Cell& a = cell[n];
             const Cell& b = cell[picked];
-            if (Lower(a.f, a.g, a.slot, b.f, b.g, b.slot)) picked = n;
+            picked = Lower(a.f, a.g, a.slot, b.f, b.g, b.slot) ? n : picked;
         }
         unlink(cell[picked]);
         freed[freedTail++] = cell[picked].slot;

@@ -68,7 +68,9 @@ class SearchGrid {
     static constexpr int kRunShift = 2;
 
     // A node's state for the current search, all in one record so that a step to a neighbour
-    // touches one cache line: its word, and its scores once its word says it was reached. A
+    // touches one cache line: its word, and its scores once its word says it was reached. Its
+    // estimate is no part of it: a node is only ever opened by a step that cuts no corner, so
+    // its estimate is its distance to the end, which is kept for the end. A
     // node that may not be stepped onto (closed, or blocked) carries a G of minus infinity and
     // one not yet reached plus infinity, so on a grid of sound scale a single comparison with
     // the tentative G tells whether a step improves anything.
@@ -76,9 +78,10 @@ class SearchGrid {
         uint32_t word = 0;  // search number, blocked, list
         float f = 0.0f;
         float g = 0.0f;
-        float h = 0.0f;     // the estimate, with the corner penalty of the step that opened it
-        int32_t next = -1;  // neighbours in its bucket of open nodes
-        int32_t prev = -1;
+        int32_t bucket = 0;  // open: its bucket, counted from the first one kept
+        // Open: its neighbours in its bucket's list, the wall cell at either end.
+        int32_t next = 0;
+        int32_t prev = 0;
         uint32_t slot = 0;        // the open-set slot it went into
         int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
     };
@@ -113,7 +116,8 @@ class SearchGrid {
     // every node the same number, stride_, padding with steps onto the wall: the cell after the
     // last node, closed and blocked in every search. Without a stride (0) they are packed.
     int stride_ = 0;
-    bool IsWall(size_t edge) const { return edges_[edge].target == static_cast<int32_t>(count_); }
+    bool IsWall(size_t edge) const { return edges_[edge].target == Wall(); }
+    int32_t Wall() const { return static_cast<int32_t>(count_); }
     std::vector<int32_t> edgeFirst_;
     std::vector<int32_t> edgeSource_;
     std::vector<Edge> edges_;
