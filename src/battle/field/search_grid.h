@@ -74,7 +74,7 @@ class SearchGrid {
     // node that may not be stepped onto (closed, or blocked) carries a G of minus infinity and
     // one not yet reached plus infinity, so on a grid of sound scale a single comparison with
     // the tentative G tells whether a step improves anything.
-    struct Cell {
+    struct alignas(32) Cell {
         uint32_t word = 0;  // search number, blocked, list
         float f = 0.0f;
         float g = 0.0f;
