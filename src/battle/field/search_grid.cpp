@@ -198,6 +198,9 @@ constexpr float kBucketsPerCell = 256.0f;
 constexpr size_t kFirstBuckets = 8192;  // a multiple of 64
 // At most this many buckets are kept; scores spread wider make the buckets coarser.
 constexpr int64_t kMaxBuckets = int64_t{1} << 20;
+// What a step costs times its length: 0.95 for one keeping straight on, 1 for any other.
+constexpr float kStepFactor[2] = {1.0f, 0.95f};
+
 // The G of a node no step reaches yet; minus it for one no step may enter.
 constexpr float kUnreached = std::numeric_limits<float>::infinity();
 
@@ -331,7 +334,9 @@ void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
     const uint32_t fresh = stamp_ << kStampShift;
     const NodeTD* nodes = graph.data();
     for (size_t i = first; i < last; ++i) {
-        const bool blocked = BlockedNow(nodes[i]);
+        // Most nodes are open ground without a tower: only a tower needs a jump.
+        const NodeTD& node = nodes[i];
+        const bool blocked = !node.walkable | (node.occupiedTower && node.IsBlocked());
         cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
         cells_[i].g = blocked ? -kUnreached : kUnreached;
     }
@@ -470,7 +475,9 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int64_t at = bucket - base;
         uint64_t& bitWord = bits[at >> 6];
         const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t head = (bitWord & bit) != 0 ? heads[bucket] : wall;
+        // The head is read whether or not it means anything, so that the choice needs no jump.
+        const int32_t stored = heads[bucket];
+        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
         bitWord |= bit;
         s.prev = wall;
         s.next = head;
@@ -545,7 +552,9 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 wideDirection == nullptr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
-            const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + edge.cost);
+            // A factor looked up, not chosen by a jump: which step keeps straight on is no
+            // pattern a branch can learn.
+            const float tentative = g + kStepFactor[straight ? 1 : 0] * (penalty + edge.cost);
             const bool open = (w & kListBits) == kOpen;
             if constexpr (kSoundScale) {
                 // Scores are finite: closed and blocked nodes never compare above, a node not yet
