@@ -70,10 +70,10 @@ class SearchGrid {
     // A node's state for the current search, all in one record so that a step to a neighbour
     // touches one cache line: its word, and its scores once its word says it was reached. Its
     // estimate is no part of it: a node is only ever opened by a step that cuts no corner, so
-    // its estimate is its distance to the end, which is kept for the end. A
-    // node that may not be stepped onto (closed, or blocked) carries a G of minus infinity and
-    // one not yet reached plus infinity, so on a grid of sound scale a single comparison with
-    // the tentative G tells whether a step improves anything.
+    // its estimate is its distance to the end, kept for the end. A node that may not be stepped
+    // onto (closed, or blocked) carries a G of minus infinity and one not yet reached plus
+    // infinity, so on a grid of sound scale a single comparison with the tentative G tells
+    // whether a step improves anything.
     struct alignas(32) Cell {
         uint32_t word = 0;  // search number, blocked, list
         float f = 0.0f;
