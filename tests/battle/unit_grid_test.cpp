@@ -156,6 +156,21 @@ TEST_F(UnitGridTest, StrayPlacesAndDuplicatesFallBackToTheScan) {
     }
 }
 
+// Most of a crowd leaves the list, in no order, so the index closes up its ranks more than
+// once; the creeps left, and those added after, still come back in list order.
+TEST_F(UnitGridTest, KeepsListOrderWhileMostOfTheListLeaves) {
+    for (int i = 0; i < 400; ++i) AddCreep();
+    for (int round = 0; round < 360; ++round) {
+        SpawnManager::RemoveActiveUnit(AnyListed());
+        if (round % 20 == 19) ExpectSameAsScan(round);
+    }
+    for (int round = 0; round < 200; ++round) {
+        AddCreep();
+        if (round % 3 == 0) SpawnManager::RemoveActiveUnit(AnyListed());
+        ExpectSameAsScan(round);
+    }
+}
+
 // The index on its own, with units that are not creeps of a spawner: list order among units
 // filed in different cells, the first entry dropped on remove, every entry with `all`.
 TEST_F(UnitGridTest, KeepsListOrderAcrossCellsAndRemoves) {
