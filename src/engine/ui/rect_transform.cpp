@@ -4,9 +4,35 @@
 
 #include <glm/mat4x4.hpp>
 
+#include "engine/core/world.h"
+
 namespace engine::ui {
 
+namespace {
+
+uint64_t geometryEpoch = 1;
+
+}  // namespace
+
+void RectTransform::NoteGeometryChanged() {
+    ++geometryEpoch;
+}
+
+uint64_t RectTransform::GeometryEpoch() {
+    return geometryEpoch;
+}
+
+void RectTransform::CopyGeometry(const RectTransform& other) {
+    anchorMin_ = other.anchorMin_;
+    anchorMax_ = other.anchorMax_;
+    pivot_ = other.pivot_;
+    sizeDelta_ = other.sizeDelta_;
+    NoteGeometryChanged();
+}
+
 void RectTransform::Visit(FieldVisitor& v) {
+    // Visiting may write any of the fields.
+    NoteGeometryChanged();
     Field(v, "anchorMin", anchorMin_);
     Field(v, "anchorMax", anchorMax_);
     Field(v, "pivot", pivot_);
@@ -52,6 +78,22 @@ UIRect RectTransform::ParentRect() const {
 }
 
 glm::vec2 RectTransform::Size() const {
+    const World* world = GetWorld();
+    if (world == nullptr) return ComputeSize();
+    const RectTransform* parent = ParentRectTransform();
+    SizeCache& cache = size_;
+    if (cache.geometryEpoch != geometryEpoch || cache.transformEpoch != world->TransformEpoch() ||
+        cache.parent != parent) {
+        cache.size = ComputeSize();
+        // Asking the parent's size changes neither epoch, so they are read after it.
+        cache.geometryEpoch = geometryEpoch;
+        cache.transformEpoch = world->TransformEpoch();
+        cache.parent = parent;
+    }
+    return cache.size;
+}
+
+glm::vec2 RectTransform::ComputeSize() const {
     return ParentRect().size * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
@@ -98,11 +140,13 @@ template <class Change>
 void RectTransform::ChangeRect(Change&& change) {
     if (Owner() == nullptr) {
         change();
+        NoteGeometryChanged();
         return;
     }
     std::vector<std::pair<RectTransform*, glm::vec2>> saved;
     CollectAnchoredPositions(saved);
     change();
+    NoteGeometryChanged();
     // Parents come before their children in `saved`; a rectangle's own position never changes
     // a child's anchor reference, so one pass puts everything back.
     for (auto& [rect, anchored] : saved) rect->SetAnchoredPosition(anchored);

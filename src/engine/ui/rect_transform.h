@@ -29,7 +29,10 @@ namespace engine::ui {
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
   public:
-    RectTransform() : Component(Kind::RectTransform) {}
+    RectTransform() : Component(Kind::RectTransform) { NoteGeometryChanged(); }
+    RectTransform(const RectTransform& other) : Component(other) { CopyGeometry(other); }
+    RectTransform& operator=(const RectTransform&) = delete;
+    ~RectTransform() override { NoteGeometryChanged(); }
     void Visit(FieldVisitor& v) override;
     void OnFieldsLoaded() override;
 
@@ -44,7 +47,10 @@ class RectTransform : public Component {
     void SetSizeDelta(glm::vec2 sizeDelta);
     // Sets `sizeDelta` without keeping the anchored positions below: for a rectangle that is
     // only being given its first size, whose children were placed before it had one.
-    void InitSizeDelta(glm::vec2 sizeDelta) { sizeDelta_ = sizeDelta; }
+    void InitSizeDelta(glm::vec2 sizeDelta) {
+        sizeDelta_ = sizeDelta;
+        NoteGeometryChanged();
+    }
     // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
     // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
     void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);
@@ -78,8 +84,23 @@ class RectTransform : public Component {
     uint32_t PartRoles() const;
     // The parent's rectangle, or null when the parent has none.
     RectTransform* ParentRectTransform() const;
+    // Raised by every change that may give some rectangle another size or place among its
+    // siblings' anchors (see NoteGeometryChanged).
+    static uint64_t GeometryEpoch();
+
+  protected:
+    void OnCreated() override { NoteGeometryChanged(); }
+    void OnActivated() override { NoteGeometryChanged(); }
+    void OnDeactivated() override { NoteGeometryChanged(); }
+    void OnTornDown() override { NoteGeometryChanged(); }
 
   private:
+    // Raised by every change that may give some rectangle another size: a rectangle's anchors,
+    // size or fields written, a rectangle made, switched on or off, or torn down. Only ever
+    // compared with itself, so it is never reset.
+    static void NoteGeometryChanged();
+    void CopyGeometry(const RectTransform& other);
+    glm::vec2 ComputeSize() const;
     UIRect ParentRect() const;
     glm::vec2 AnchorReference() const;
     // Applies a change of this rectangle while every rectangle at or below it keeps its
@@ -105,7 +126,22 @@ class RectTransform : public Component {
     };
     const glm::mat4& WorldToLocal() const;
 
+    // The size while no rectangle anywhere changed (see NoteGeometryChanged), no transform in
+    // the world changed (which a new grandparent would) and the parent's rectangle is the same:
+    // layouts and hit tests ask every rectangle's size many times a frame, each asking its
+    // parent's in turn. A copy starts empty.
+    struct SizeCache {
+        SizeCache() = default;
+        SizeCache(const SizeCache&) {}
+        SizeCache& operator=(const SizeCache&) { return *this; }
+        uint64_t geometryEpoch = 0;  // 0: nothing kept
+        uint64_t transformEpoch = 0;
+        const RectTransform* parent = nullptr;
+        glm::vec2 size{0.0f};
+    };
+
     // Lookups the walks over the hierarchy repeat for every object, every frame.
+    mutable SizeCache size_;
     mutable UIParts parts_;
     mutable ToLocalCache toLocal_;
     mutable Ref<RectTransform> parentRect_;
