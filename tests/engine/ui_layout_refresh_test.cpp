@@ -278,15 +278,32 @@ TEST_F(LayoutRefreshTest, ANestedGroupFollowsItsOwnChildren) {
     AddNestedRow(*this);
     AddNestedRow(twin);
     EXPECT_EQ(Placements(), twin.Placements());
-    for (LayoutRefreshTest* scene :
-         {static_cast<LayoutRefreshTest*>(this), static_cast<LayoutRefreshTest*>(&twin)}) {
-        SceneObject* leaf = scene->group->Owner()->FindChild("Inner/Leaf");
-        leaf->GetComponent<ui::LayoutElement>()->preferredHeight = 80;
-        scene->Refresh();
+    // Each change deep in the row, then a frame, in both scenes; the row's new size must reach
+    // the column in that frame.
+    const std::vector<std::function<void(SceneObject&)>> changes = {
+        [](SceneObject& row) {
+            row.FindChild("Leaf")->GetComponent<ui::LayoutElement>()->preferredHeight = 80;
+        },
+        [](SceneObject& row) {
+            auto* label = row.FindChild("Leaf")->AddComponent<ui::Text>();
+            label->SetText("a label wide enough to widen the row");
+            row.FindChild("Leaf")->GetComponent<ui::LayoutElement>()->SetEnabled(false);
+        },
+        [](SceneObject& row) {
+            row.FindChild("Leaf")->GetComponent<ui::Text>()->SetText("shorter");
+        },
+        [](SceneObject& row) { row.FindChild("Leaf")->SetActive(false); },
+    };
+    for (size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<Placement> before = twin.Placements();
+        changes[i](*group->Owner()->FindChild("Inner"));
+        changes[i](*twin.group->Owner()->FindChild("Inner"));
+        Refresh();
+        twin.Refresh();
+        EXPECT_EQ(Placements(), twin.Placements());
+        EXPECT_NE(before, twin.Placements());
     }
-    EXPECT_EQ(Placements(), twin.Placements());
-    EXPECT_FLOAT_EQ(group->Owner()->FindChild("Inner")->GetComponent<RectTransform>()->Size().y,
-                    80.0f);
 }
 
 }  // namespace

@@ -199,15 +199,25 @@ bool LayoutGroup::ReadInputs(LayoutInputs& in, const TextMeasurer* measurer, boo
         const LayoutElement* element = FirstEnabled(parts, &UIPart::AsLayoutElement);
         const LayoutGroup* nested = FirstEnabled(parts, &UIPart::AsLayoutGroup);
         const Text* text = FirstEnabled(parts, &UIPart::AsText);
-        if (nested != nullptr) return false;  // its content is read too, deeper than kept
         if (!Keep(fill, kept.componentsVersion, child->ComponentsVersion()) ||
             !Keep(fill, kept.anchorMin, childRect->AnchorMin()) ||
             !Keep(fill, kept.anchorMax, childRect->AnchorMax()) ||
             !Keep(fill, kept.pivot, childRect->Pivot()) ||
             !Keep(fill, kept.sizeDelta, childRect->SizeDelta()) ||
             !Keep(fill, kept.local, glm::vec2(child->LocalPosition())) ||
-            !Keep(fill, kept.element, element) || !Keep(fill, kept.text, text)) {
+            !Keep(fill, kept.element, element) || !Keep(fill, kept.text, text) ||
+            !Keep(fill, kept.nested, nested)) {
             return false;
+        }
+        if (nested != nullptr) {
+            // Its content sizes it: read as deep as it goes.
+            if (fill && kept.nestedInputs == nullptr) {
+                kept.nestedInputs = std::make_unique<LayoutInputs>();
+            }
+            if (kept.nestedInputs == nullptr ||
+                !nested->ReadInputs(*kept.nestedInputs, measurer, fill)) {
+                return false;
+            }
         }
         if (element != nullptr) {
             if (!Keep(fill, kept.ignoreLayout, element->ignoreLayout) ||

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,9 @@ class LayoutGroup : public Component {
     void OnActivated() override;
 
   private:
+    struct LayoutInputs;
     // What one child gives a layout to read: its place among the children, its rectangle and
-    // the parts that size it.
+    // the parts that size it, down to the content of a layout group of its own.
     struct ChildInputs {
         const SceneObject* object = nullptr;
         bool active = false;
@@ -97,6 +99,7 @@ class LayoutGroup : public Component {
         bool ignoreLayout = false;
         glm::vec2 preferred{0.0f}, flexible{0.0f};
         const LayoutGroup* nested = nullptr;
+        std::unique_ptr<LayoutInputs> nestedInputs;
         const Text* text = nullptr;
         float fontSize = 0.0f;
         bool wrap = false;
@@ -122,8 +125,7 @@ class LayoutGroup : public Component {
         size_t childCount = 0;
     };
     // Whether `inputs` holds what a layout would read now; `fill` writes it there instead of
-    // comparing. False too when a child holds a layout group of its own, whose content this
-    // layout reads deeper than is kept.
+    // comparing.
     bool ReadInputs(LayoutInputs& inputs, const TextMeasurer* measurer, bool fill) const;
 
     // The size a child takes part with: its layout size along controlled axes, its own size

@@ -49,7 +49,7 @@ class RectTransform : public Component {
     // only being given its first size, whose children were placed before it had one.
     void InitSizeDelta(glm::vec2 sizeDelta) {
         sizeDelta_ = sizeDelta;
-        NoteGeometryChanged();
+        OwnGeometryChanged();
     }
     // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
     // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
@@ -82,6 +82,8 @@ class RectTransform : public Component {
     const std::vector<UIPart>& Parts() const;
     // Every role of those parts together (UIRole bits).
     uint32_t PartRoles() const;
+    // Both at once, for walks that ask them of every object.
+    const std::vector<UIPart>& Parts(uint32_t& roles) const;
     // The parent's rectangle, or null when the parent has none.
     RectTransform* ParentRectTransform() const;
     // Raised by every change that may give some rectangle another size or place among its
@@ -100,7 +102,6 @@ class RectTransform : public Component {
     // compared with itself, so it is never reset.
     static void NoteGeometryChanged();
     void CopyGeometry(const RectTransform& other);
-    glm::vec2 ComputeSize() const;
     UIRect ParentRect() const;
     glm::vec2 AnchorReference() const;
     // Applies a change of this rectangle while every rectangle at or below it keeps its
@@ -126,20 +127,28 @@ class RectTransform : public Component {
     };
     const glm::mat4& WorldToLocal() const;
 
-    // The size while no rectangle anywhere changed (see NoteGeometryChanged), no transform in
-    // the world changed (which a new grandparent would) and the parent's rectangle is the same:
-    // layouts and hit tests ask every rectangle's size many times a frame, each asking its
-    // parent's in turn. A copy starts empty.
+    // The size, kept while this rectangle's own fields, its parent's rectangle and that one's
+    // kept size (down to the root) stay as they were: layouts and hit tests ask every
+    // rectangle's size many times a frame, each asking its parent's in turn. Each size worked
+    // out gets a new stamp, so a child sees when its parent's changed. A copy starts empty.
     struct SizeCache {
         SizeCache() = default;
         SizeCache(const SizeCache&) {}
         SizeCache& operator=(const SizeCache&) { return *this; }
-        uint64_t geometryEpoch = 0;  // 0: nothing kept
-        uint64_t transformEpoch = 0;
+        uint64_t stamp = 0;  // 0: nothing kept
+        uint64_t version = 0;
         const RectTransform* parent = nullptr;
+        uint64_t parentStamp = 0;
         glm::vec2 size{0.0f};
     };
+    // Brings the kept size up to date and gives its stamp.
+    uint64_t SizeStamp() const;
+    void OwnGeometryChanged() {
+        ++geometryVersion_;
+        NoteGeometryChanged();
+    }
 
+    uint64_t geometryVersion_ = 1;  // raised by every change of the fields above
     // Lookups the walks over the hierarchy repeat for every object, every frame.
     mutable SizeCache size_;
     mutable UIParts parts_;
