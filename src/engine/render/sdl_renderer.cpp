@@ -219,8 +219,8 @@ SDL_Rect SdlRenderer::SurfaceClip() const {
 
 void SdlRenderer::DrawOwnOrSdl(const SDL_Vertex* triangle, SDL_Texture* texture, const Image* image,
                                BlendMode blend, const SDL_Rect& clip) {
-    if (SoftwareRasterizer::Draw(*ownRasterizerTarget_, clip, triangle,
-                                 texture != nullptr ? image : nullptr, blend)) {
+    if (rasterizer_.Draw(*ownRasterizerTarget_, clip, triangle,
+                         texture != nullptr ? image : nullptr, blend)) {
         stats_.ownTriangles += 1;
         return;
     }
@@ -233,6 +233,8 @@ void SdlRenderer::DrawTrianglesOwn(size_t count, SDL_Texture* texture, const Ima
                                    BlendMode blend) {
     // What SDL drew last (text, rectangles) must be in the surface before we draw over it.
     SDL_RenderFlush(renderer_);
+    // Images may change between commands.
+    rasterizer_.ForgetTexels();
     const SDL_Rect clip = SurfaceClip();
     const SDL_Vertex* v = vertexScratch_.data();
     const int n = static_cast<int>(count);

@@ -11,6 +11,7 @@
 
 #include "engine/render/font_text_measurer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render/texture_library.h"
 
 namespace engine {
@@ -95,6 +96,7 @@ class SdlRenderer : public Renderer {
     std::vector<SDL_Vertex> vertexScratch_;
     std::string textKey_;
     SDL_Surface* ownRasterizerTarget_ = nullptr;
+    SoftwareRasterizer rasterizer_;
     SDL_Texture* lastTexture_ = nullptr;
     uint64_t frame_ = 0;
     bool software_ = false;

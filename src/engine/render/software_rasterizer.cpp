@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -80,20 +84,6 @@ struct SteppedQuotient {
     }
 };
 
-// Narrows [lo, hi] to the x where base + x * step >= 0.
-[[gnu::always_inline]] inline void KeepInside(int64_t base, int64_t step, int64_t& lo,
-                                              int64_t& hi) {
-    if (step == 0) {
-        if (base < 0) hi = lo - 1;
-    } else if (step > 0) {
-        if (base < 0) lo = std::max(lo, (-base + step - 1) / step);
-    } else if (base < 0) {
-        hi = lo - 1;
-    } else {
-        hi = std::min(hi, base / -step);
-    }
-}
-
 [[gnu::always_inline]] inline uint32_t Div255(uint32_t v) {
     return v / 255;
 }
@@ -146,17 +136,62 @@ bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& c
     return true;
 }
 
+// Where one edge lets a row's pixels begin or end: the x with base + x * step >= 0, base
+// growing by stepY a row. A rising edge bounds the run from the left at
+// ceil(-base / step), a falling one from the right at floor(base / -step), each carried from row
+// to row as a stepped quotient so no row divides; a level edge keeps a row whole or empty.
+struct EdgeBound {
+    enum class Side : uint8_t { Left, Right, Level } side = Side::Level;
+    SteppedQuotient at;
+    int64_t base = 0;
+    int64_t stepY = 0;
+
+    void Start(int64_t rowBase, int64_t step, int64_t rowStep) {
+        base = rowBase;
+        stepY = rowStep;
+        if (step > 0) {
+            side = Side::Left;
+            at.Start(-rowBase + step - 1, -rowStep, step);
+        } else if (step < 0) {
+            side = Side::Right;
+            at.Start(rowBase, rowStep, -step);
+        } else {
+            side = Side::Level;
+        }
+    }
+    [[gnu::always_inline]] void Narrow(int64_t& lo, int64_t& hi) const {
+        switch (side) {
+            case Side::Left:
+                lo = std::max(lo, at.q);
+                break;
+            case Side::Right:
+                hi = std::min(hi, at.q);
+                break;
+            case Side::Level:
+                if (base < 0) hi = lo - 1;
+                break;
+        }
+    }
+    [[gnu::always_inline]] void Next() {
+        if (side == Side::Level) {
+            base += stepY;
+        } else {
+            at.Next();
+        }
+    }
+};
+
 // Calls span(row, lo, hi, w) for each row's run of covered pixels, w being the edge values at
 // its first pixel, so the span keeps what it carries in registers.
 template <class Span>
 void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
     auto* base = static_cast<uint8_t*>(target.pixels);
+    EdgeBound edges[3];
+    for (int i = 0; i < 3; ++i) edges[i].Start(s.row[i] + s.bias[i], s.stepX[i], s.stepY[i]);
     for (int y = 0; y < s.box.h; ++y) {
         int64_t lo = 0;
         int64_t hi = s.box.w - 1;
-        for (int i = 0; i < 3 && lo <= hi; ++i) {
-            KeepInside(s.row[i] + s.bias[i], s.stepX[i], lo, hi);
-        }
+        for (const EdgeBound& edge : edges) edge.Narrow(lo, hi);
         if (lo <= hi) {
             auto* row =
                 reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
@@ -164,16 +199,11 @@ void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
                                   s.row[2] + lo * s.stepX[2]};
             span(row, lo, hi, w);
         }
-        for (int i = 0; i < 3; ++i) s.row[i] += s.stepY[i];
+        for (int i = 0; i < 3; ++i) {
+            s.row[i] += s.stepY[i];
+            edges[i].Next();
+        }
     }
-}
-
-// Calls pixel(dst) for each covered pixel.
-template <class Pixel>
-void WalkPixels(SDL_Surface& target, Setup& s, Pixel&& pixel) {
-    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
-        for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
-    });
 }
 
 // One channel of the vertex colours mixed at each pixel of a span.
@@ -230,56 +260,100 @@ struct Shade {
     return (dst & 0xff000000u) | (dr << 16) | (dg << 8) | db;
 }
 
+// Spans of one colour, the bulk of every fill: four pixels at a time where the machine has
+// 128-bit integer vectors, with the same arithmetic per channel as one at a time.
+
+// Adds (r, g, b) to each pixel, saturating, keeping its alpha.
+void AddSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b) {
+    int64_t x = 0;
+#if defined(__SSE2__)
+    const __m128i add = _mm_set1_epi32(static_cast<int>(Pack(0, r, g, b)));
+    for (; x + 4 <= n; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + x);
+        _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), add));
+    }
+#endif
+    for (; x < n; ++x) p[x] = AddColor(p[x], r, g, b);
+}
+
+// Blends (r, g, b) at alpha 0 < a < 255 over each pixel, as SDL's fill blitter does (each
+// channel s * a / 256 + d * (255 - a) / 256, both truncated).
+void BlendSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const uint32_t keep = 255 - a;
+    const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8, sb = (b * a) >> 8;
+    int64_t x = 0;
+#if defined(__SSE2__)
+    // The two sums never pass 255, so bytes add without carrying into their neighbours.
+    const __m128i source = _mm_set1_epi32(static_cast<int>(Pack(sa, sr, sg, sb)));
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= n; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), source));
+    }
+#endif
+    for (; x < n; ++x) {
+        const uint32_t d = p[x];
+        p[x] = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
+                    sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
+    }
+}
+
+// A span of one colour, added or blended: what BlendFill and AddColor give every pixel of it.
+void ColorSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+               bool additive) {
+    if (n <= 0) return;
+    if (additive) {
+        if (a == 0) return;
+        if (a < 255) {
+            AddSpan(p, n, Div255(r * a), Div255(g * a), Div255(b * a));
+        } else {
+            AddSpan(p, n, r, g, b);
+        }
+    } else if (a == 255) {
+        std::fill_n(p, n, Pack(255, r, g, b));
+    } else if (a != 0) {
+        BlendSpan(p, n, r, g, b, a);
+    }
+}
+
 void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMode blend) {
     Shade shade;
     shade.Init(v);
+    const bool additive = blend == BlendMode::Additive;
     if (shade.uniform) {
         const uint32_t r = shade.r, g = shade.g, b = shade.b, a = shade.a;
-        if (blend == BlendMode::Additive) {
-            if (a == 0) return;
-            const uint32_t pr = a < 255 ? Div255(r * a) : r;
-            const uint32_t pg = a < 255 ? Div255(g * a) : g;
-            const uint32_t pb = a < 255 ? Div255(b * a) : b;
-            WalkPixels(target, s, [&](uint32_t& px) { px = AddColor(px, pr, pg, pb); });
-        } else if (a == 255) {
-            const uint32_t color = Pack(255, r, g, b);
-            WalkPixels(target, s, [&](uint32_t& px) { px = color; });
-        } else if (a != 0) {
-            const uint32_t keep = 255 - a;
-            const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8,
-                           sb = (b * a) >> 8;
-            WalkPixels(target, s, [&](uint32_t& px) {
-                const uint32_t d = px;
-                px = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
-                          sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
-            });
-        }
+        if (a == 0) return;
+        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
+            ColorSpan(row + lo, hi - lo + 1, r, g, b, a, additive);
+        });
         return;
     }
-    const bool additive = blend == BlendMode::Additive;
     WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* w) {
         SteppedQuotient r = Channel(w, s, shade.c, &SDL_Color::r);
         SteppedQuotient g = Channel(w, s, shade.c, &SDL_Color::g);
         SteppedQuotient b = Channel(w, s, shade.c, &SDL_Color::b);
         SteppedQuotient a = Channel(w, s, shade.c, &SDL_Color::a);
-        auto pixel = [&](uint32_t& px) {
+        // A gradient across the rows only (the sky's) is one colour along each row.
+        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
+            a.dq == 0 && a.dr == 0) {
+            ColorSpan(row + lo, hi - lo + 1, static_cast<uint32_t>(r.q), static_cast<uint32_t>(g.q),
+                      static_cast<uint32_t>(b.q), static_cast<uint32_t>(a.q), additive);
+            return;
+        }
+        for (int64_t x = lo; x <= hi; ++x) {
             const uint32_t cr = static_cast<uint32_t>(r.q), cg = static_cast<uint32_t>(g.q),
                            cb = static_cast<uint32_t>(b.q), ca = static_cast<uint32_t>(a.q);
+            uint32_t& px = row[x];
             if (additive) {
                 px = ca < 255 ? AddColor(px, Div255(cr * ca), Div255(cg * ca), Div255(cb * ca))
                               : AddColor(px, cr, cg, cb);
             } else {
                 px = BlendFill(px, cr, cg, cb, ca);
             }
-        };
-        // A gradient across the rows only (the backdrop's) is one colour along each row.
-        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
-            a.dq == 0 && a.dr == 0) {
-            for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
-            return;
-        }
-        for (int64_t x = lo; x <= hi; ++x) {
-            pixel(row[x]);
             r.Next();
             g.Next();
             b.Next();
@@ -318,10 +392,134 @@ template <bool Additive, bool ModulateColor, bool ModulateAlpha>
     }
 }
 
+using TexelTable = SoftwareRasterizer::TexelTable;
+
+// What TexturePixel takes from one texel under one colour: the premultiplied colour to add
+// (alpha byte clear) or to blend (with its alpha); 0 for a texel that leaves the pixel as it is.
+template <bool ModulateColor, bool ModulateAlpha>
+void FillTexelTable(TexelTable& table, const Image& image, uint32_t mr, uint32_t mg, uint32_t mb,
+                    uint32_t ma) {
+    table.values.resize(size_t(table.width) * size_t(table.height));
+    const size_t stride = size_t(image.width) * 4;
+    uint32_t* out = table.values.data();
+    for (int v = 0; v < table.height; ++v) {
+        const uint8_t* texel =
+            image.rgba.data() + size_t(table.v0 + v) * stride + size_t(table.u0) * 4;
+        for (int u = 0; u < table.width; ++u, texel += 4) {
+            uint32_t a = texel[3];
+            if constexpr (ModulateAlpha) a = Div255(a * ma);
+            uint32_t r = texel[0], g = texel[1], b = texel[2];
+            if constexpr (ModulateColor) {
+                r = Div255(r * mr);
+                g = Div255(g * mg);
+                b = Div255(b * mb);
+            }
+            if (a < 255) {
+                r = Div255(r * a);
+                g = Div255(g * a);
+                b = Div255(b * a);
+            }
+            *out++ = a == 0 ? 0u : Pack(table.additive ? 0 : a, r, g, b);
+        }
+    }
+}
+
+// Makes `table` hold the texels [u0, u1] x [v0, v1] of `image` under `color`, keeping what it
+// holds when that is already so.
+void PrepareTexelTable(TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
+                       int u0, int v0, int u1, int v1) {
+    const uint32_t packed = Pack(color.a, color.r, color.g, color.b);
+    if (table.image == &image && table.color == packed && table.additive == additive &&
+        table.u0 <= u0 && table.v0 <= v0 && table.u0 + table.width > u1 &&
+        table.v0 + table.height > v1) {
+        return;
+    }
+    table.image = &image;
+    table.color = packed;
+    table.additive = additive;
+    table.u0 = u0;
+    table.v0 = v0;
+    table.width = u1 - u0 + 1;
+    table.height = v1 - v0 + 1;
+    const bool modulateColor = color.r != 255 || color.g != 255 || color.b != 255;
+    const bool modulateAlpha = color.a != 255;
+    const uint32_t r = color.r, g = color.g, b = color.b, a = color.a;
+    if (modulateColor && modulateAlpha) {
+        FillTexelTable<true, true>(table, image, r, g, b, a);
+    } else if (modulateColor) {
+        FillTexelTable<true, false>(table, image, r, g, b, a);
+    } else if (modulateAlpha) {
+        FillTexelTable<false, true>(table, image, r, g, b, a);
+    } else {
+        FillTexelTable<false, false>(table, image, r, g, b, a);
+    }
+}
+
+// floor(keep * channel / 255) for the four channels of `d` at once, two to a multiply: each
+// product fits its 16-bit lane, and (x + 1 + x / 256) / 256 is x / 255 for every such x.
+[[gnu::always_inline]] inline uint32_t ScaleChannels(uint32_t d, uint32_t keep) {
+    auto lanes = [keep](uint32_t pair) {
+        const uint32_t x = pair * keep;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    return lanes(d & 0x00ff00ffu) | (lanes((d >> 8) & 0x00ff00ffu) << 8);
+}
+
+// One pixel from a texel table entry, as TexturePixel draws it: premultiplied channels never
+// pass 255 - keep, so the blended sum adds without carries.
+template <bool Additive>
+[[gnu::always_inline]] inline void TablePixel(uint32_t& px, uint32_t value) {
+    if constexpr (Additive) {
+        px = AddColor(px, (value >> 16) & 255, (value >> 8) & 255, value & 255);
+    } else {
+        const uint32_t a = value >> 24;
+        if (a == 0) return;
+        px = a == 255 ? value : value + ScaleChannels(px, 255 - a);
+    }
+}
+
+// A span of a triangle of one colour through its texel table.
+template <bool Additive>
+void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, SteppedQuotient& w,
+               const TexelTable& table) {
+    const uint32_t* values = table.values.data();
+    const int64_t width = table.width;
+    const int64_t offset = int64_t(table.v0) * width + table.u0;
+    auto next = [&]() {
+        const uint32_t value = values[w.q * width + u.q - offset];
+        u.Next();
+        w.Next();
+        return value;
+    };
+    int64_t x = lo;
+#if defined(__SSE2__)
+    if constexpr (Additive) {
+        for (; x + 4 <= hi + 1; x += 4) {
+            const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+            __m128i* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i add = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2),
+                                              static_cast<int>(t1), static_cast<int>(t0));
+            _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), add));
+        }
+    }
+#endif
+    for (; x <= hi; ++x) TablePixel<Additive>(row[x], next());
+}
+
+// One texture coordinate interpolated along a span, in whole texels.
+SteppedQuotient TexelCoordinate(const int64_t e[3], const Setup& s, const Point t[3],
+                                int Point::*axis) {
+    SteppedQuotient q;
+    q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
+            s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
+            s.area);
+    return q;
+}
+
 // Textured: SDL's per-pixel path, which modulates by the vertex colour, premultiplies, then
 // blends or adds dividing by 255.
 bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const Image& image,
-                     BlendMode blend) {
+                     BlendMode blend, TexelTable& table) {
     Point t[3];
     for (int i = 0; i < 3; ++i) {
         // Coordinates far outside the image are refused below anyway; these never convert.
@@ -349,6 +547,27 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     }
     Shade shade;
     shade.Init(v);
+    const int u0 = std::min({t[0].x, t[1].x, t[2].x});
+    const int v0 = std::min({t[0].y, t[1].y, t[2].y});
+    const int u1 = std::max({t[0].x, t[1].x, t[2].x});
+    const int v1 = std::max({t[0].y, t[1].y, t[2].y});
+    // Every pixel reads a texel inside the corners' rectangle (its coordinates are weighted
+    // means of theirs), so a table of that rectangle pays once the triangle is larger.
+    const int64_t texelCount = int64_t(u1 - u0 + 1) * (v1 - v0 + 1);
+    if (shade.uniform && int64_t(s.box.w) * s.box.h >= 2 * texelCount) {
+        const bool additive = blend == BlendMode::Additive;
+        PrepareTexelTable(table, image, shade.c[0], additive, u0, v0, u1, v1);
+        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
+            SteppedQuotient u = TexelCoordinate(e, s, t, &Point::x);
+            SteppedQuotient w = TexelCoordinate(e, s, t, &Point::y);
+            if (additive) {
+                TableSpan<true>(row, lo, hi, u, w, table);
+            } else {
+                TableSpan<false>(row, lo, hi, u, w, table);
+            }
+        });
+        return true;
+    }
     bool modulateColor = false;
     bool modulateAlpha = false;
     for (int i = 0; i < 3; ++i) {
@@ -359,11 +578,7 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     const uint8_t* texels = image.rgba.data();
     const size_t stride = size_t(image.width) * 4;
     auto coordinate = [&](const int64_t* e, int Point::*axis) {
-        SteppedQuotient q;
-        q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
-                s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
-                s.area);
-        return q;
+        return TexelCoordinate(e, s, t, axis);
     };
     // Each combination gets its own loop, free of per-pixel tests of what holds for the
     // whole triangle.
@@ -449,7 +664,7 @@ bool SoftwareRasterizer::Draw(SDL_Surface& target, const SDL_Rect& clip,
         FillTriangle(target, setup, vertices, blend);
         return true;
     }
-    return TextureTriangle(target, setup, vertices, *texture, blend);
+    return TextureTriangle(target, setup, vertices, *texture, blend, table_);
 }
 
 bool SoftwareRasterizer::MatchesSdl() {
@@ -471,6 +686,7 @@ bool SoftwareRasterizer::MatchesSdl() {
     SDL_Texture* texture = renderer != nullptr && pixels != nullptr
                                ? SDL_CreateTextureFromSurface(renderer, pixels)
                                : nullptr;
+    SoftwareRasterizer rasterizer;
     bool same = ours != nullptr && texture != nullptr;
     if (same) {
         for (int i = 0; i < kSize * kSize; ++i) {
@@ -508,7 +724,7 @@ bool SoftwareRasterizer::MatchesSdl() {
             }
             SDL_RenderGeometry(renderer, textured ? texture : nullptr, tri, 3, nullptr, 0);
             SDL_RenderFlush(renderer);
-            same = Draw(*ours, clip, tri, textured ? &image : nullptr, blend);
+            same = rasterizer.Draw(*ours, clip, tri, textured ? &image : nullptr, blend);
             same =
                 same && std::memcmp(ours->pixels, theirs->pixels, size_t(kSize) * kSize * 4) == 0;
         }
