@@ -250,10 +250,15 @@ TEST(SoftwareRasterizerTest, EveryKindMatchesSdl) {
                                 const Color corner = shading == 2 ? color() : bottom;
                                 const glm::vec2 uv0{unit(replay) * 0.5f, unit(replay) * 0.5f};
                                 const glm::vec2 uv1 = uv0 + glm::vec2(0.5f) * unit(replay);
-                                std::vector<DrawVertex> quad = {
-                                    {at, top, uv0},     {{far.x, at.y + 3}, top, {uv1.x, uv0.y}},
+                                // Upright quads read each row of pixels from one row of
+                                // texels; the others from several.
+                                const float lean = i % 2 == 0 ? 0.0f : 3.0f;
+                                const glm::vec2 second{far.x, at.y + lean};
+                                const glm::vec2 fourth{at.x - lean, far.y};
+                                const std::vector<DrawVertex> quad = {
+                                    {at, top, uv0},     {second, top, {uv1.x, uv0.y}},
                                     {far, corner, uv1}, {at, top, uv0},
-                                    {far, corner, uv1}, {{at.x - 2, far.y}, bottom, {uv0.x, uv1.y}},
+                                    {far, corner, uv1}, {fourth, bottom, {uv0.x, uv1.y}},
                                 };
                                 list.AddTriangles(quad, texture, blend);
                             }

@@ -260,6 +260,16 @@ struct Shade {
     return (dst & 0xff000000u) | (dr << 16) | (dg << 8) | db;
 }
 
+// floor(keep * channel / 255) for the four channels of `d` at once, two to a multiply: each
+// product fits its 16-bit lane, and (x + 1 + x / 256) / 256 is x / 255 for every such x.
+[[gnu::always_inline]] inline uint32_t ScaleChannels(uint32_t d, uint32_t keep) {
+    auto lanes = [keep](uint32_t pair) {
+        const uint32_t x = pair * keep;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    return lanes(d & 0x00ff00ffu) | (lanes((d >> 8) & 0x00ff00ffu) << 8);
+}
+
 // Spans of one colour, the bulk of every fill: four pixels at a time where the machine has
 // 128-bit integer vectors, with the same arithmetic per channel as one at a time.
 
@@ -274,6 +284,31 @@ void AddSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b) {
     }
 #endif
     for (; x < n; ++x) p[x] = AddColor(p[x], r, g, b);
+}
+
+// Blends a premultiplied colour (alpha 0 < a < 255 in its top byte) over each pixel as
+// SDL's texture blitter does: each channel c + d * (255 - a) / 255, truncated.
+void BlendPremultipliedSpan(uint32_t* p, int64_t n, uint32_t value) {
+    const uint32_t keep = 255 - (value >> 24);
+    int64_t x = 0;
+#if defined(__SSE2__)
+    // x * 0x8081 >> 23 is x / 255 for every 16-bit x; the sums stay within their bytes.
+    const __m128i source = _mm_set1_epi32(static_cast<int>(value));
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+    const __m128i zero = _mm_setzero_si128();
+    auto scale = [&](__m128i lanes) {
+        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lanes, factor), magic), 7);
+    };
+    for (; x + 4 <= n; x += 4) {
+        __m128i* at = reinterpret_cast<__m128i*>(p + x);
+        const __m128i d = _mm_loadu_si128(at);
+        const __m128i low = scale(_mm_unpacklo_epi8(d, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), source));
+    }
+#endif
+    for (; x < n; ++x) p[x] = value + ScaleChannels(p[x], keep);
 }
 
 // Blends (r, g, b) at alpha 0 < a < 255 over each pixel, as SDL's fill blitter does (each
@@ -455,16 +490,6 @@ void PrepareTexelTable(TexelTable& table, const Image& image, const SDL_Color& c
     }
 }
 
-// floor(keep * channel / 255) for the four channels of `d` at once, two to a multiply: each
-// product fits its 16-bit lane, and (x + 1 + x / 256) / 256 is x / 255 for every such x.
-[[gnu::always_inline]] inline uint32_t ScaleChannels(uint32_t d, uint32_t keep) {
-    auto lanes = [keep](uint32_t pair) {
-        const uint32_t x = pair * keep;
-        return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    };
-    return lanes(d & 0x00ff00ffu) | (lanes((d >> 8) & 0x00ff00ffu) << 8);
-}
-
 // One pixel from a texel table entry, as TexturePixel draws it: premultiplied channels never
 // pass 255 - keep, so the blended sum adds without carries.
 template <bool Additive>
@@ -492,6 +517,32 @@ void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, Steppe
         return value;
     };
     int64_t x = lo;
+    // A row along which the image is read on one line and magnified (every upright quad
+    // drawn larger than its image) takes each texel for a run of pixels: the run ends where
+    // the carried remainder next reaches the divisor.
+    if (w.dq == 0 && w.dr == 0 && u.dq == 0) {
+        const uint32_t* line = values + (w.q * width - offset);
+        while (x <= hi) {
+            const uint32_t value = line[u.q];
+            const int64_t left = hi - x + 1;
+            const int64_t run = u.dr == 0 ? left : (u.d - u.r + u.dr - 1) / u.dr;
+            const int64_t n = std::min(run, left);
+            uint32_t* p = row + x;
+            if constexpr (Additive) {
+                if (value != 0) AddSpan(p, n, (value >> 16) & 255, (value >> 8) & 255, value & 255);
+            } else if (const uint32_t a = value >> 24; a == 255) {
+                std::fill_n(p, n, value);
+            } else if (a != 0) {
+                BlendPremultipliedSpan(p, n, value);
+            }
+            x += n;
+            if (n == run) {
+                u.q += 1;
+                u.r += run * u.dr - u.d;
+            }
+        }
+        return;
+    }
 #if defined(__SSE2__)
     if constexpr (Additive) {
         for (; x + 4 <= hi + 1; x += 4) {
