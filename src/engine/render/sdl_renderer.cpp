@@ -173,11 +173,17 @@ void SdlRenderer::DrawTriangles(const DrawCommand& command) {
     const size_t count = command.vertices.size() - command.vertices.size() % 3;
     if (count == 0) return;
     vertexScratch_.resize(count);
+    // Neighbouring vertices mostly share a colour: each is converted once.
+    Color lastColor = command.vertices[0].color;
+    SDL_Color lastSdl = ToSdl(lastColor);
     for (size_t i = 0; i < count; ++i) {
         const DrawVertex& vertex = command.vertices[i];
-        vertexScratch_[i] = {{vertex.position.x, vertex.position.y},
-                             ToSdl(vertex.color),
-                             {vertex.uv.x, vertex.uv.y}};
+        if (vertex.color != lastColor) {
+            lastColor = vertex.color;
+            lastSdl = ToSdl(lastColor);
+        }
+        vertexScratch_[i] = {
+            {vertex.position.x, vertex.position.y}, lastSdl, {vertex.uv.x, vertex.uv.y}};
     }
     SDL_Texture* texture = command.texture.empty() ? nullptr : TextureFor(command.texture);
     if (texture != nullptr) {

@@ -136,84 +136,88 @@ bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& c
     return true;
 }
 
-// Where one edge lets a row's pixels begin or end: the x with base + x * step >= 0, base
-// growing by stepY a row. A rising edge bounds the run from the left at
-// ceil(-base / step), a falling one from the right at floor(base / -step), each carried from row
-// to row as a stepped quotient so no row divides; a level edge keeps a row whole or empty.
-struct EdgeBound {
-    enum class Side : uint8_t { Left, Right, Level } side = Side::Level;
-    SteppedQuotient at;
-    int64_t base = 0;
-    int64_t stepY = 0;
-
-    void Start(int64_t rowBase, int64_t step, int64_t rowStep) {
-        base = rowBase;
-        stepY = rowStep;
-        if (step > 0) {
-            side = Side::Left;
-            at.Start(-rowBase + step - 1, -rowStep, step);
-        } else if (step < 0) {
-            side = Side::Right;
-            at.Start(rowBase, rowStep, -step);
-        } else {
-            side = Side::Level;
-        }
-    }
-    [[gnu::always_inline]] void Narrow(int64_t& lo, int64_t& hi) const {
-        switch (side) {
-            case Side::Left:
-                lo = std::max(lo, at.q);
-                break;
-            case Side::Right:
-                hi = std::min(hi, at.q);
-                break;
-            case Side::Level:
-                if (base < 0) hi = lo - 1;
-                break;
-        }
-    }
-    [[gnu::always_inline]] void Next() {
-        if (side == Side::Level) {
-            base += stepY;
-        } else {
-            at.Next();
-        }
-    }
-};
-
 // Calls span(row, lo, hi, w) for each row's run of covered pixels, w being the edge values at
 // its first pixel, so the span keeps what it carries in registers.
+//
+// A covered pixel has base + x * step >= 0 on every edge, base growing by the edge's stepY a
+// row. A rising edge bounds the run from the left at ceil(-base / step), a falling one from
+// the right at floor(base / -step), each carried from row to row as a stepped quotient so no
+// row divides; a level edge only decides which rows have pixels at all. A triangle has at most
+// two edges on each side; an absent one bounds nothing.
 template <class Span>
-void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
+void WalkSpans(SDL_Surface& target, const Setup& s, Span&& span) {
+    constexpr int64_t kFar = int64_t(1) << 60;
+    SteppedQuotient left[2];
+    SteppedQuotient right[2];
+    left[0].q = left[1].q = -kFar;
+    right[0].q = right[1].q = kFar;
+    int lefts = 0;
+    int rights = 0;
+    int64_t firstRow = 0;
+    int64_t endRow = s.box.h;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t base = s.row[i] + s.bias[i];
+        const int64_t step = s.stepX[i];
+        const int64_t stepY = s.stepY[i];
+        if (step > 0) {
+            left[lefts++].Start(-base + step - 1, -stepY, step);
+        } else if (step < 0) {
+            right[rights++].Start(base, stepY, -step);
+        } else if (stepY > 0) {
+            if (base < 0) firstRow = std::max(firstRow, (-base + stepY - 1) / stepY);
+        } else if (stepY < 0) {
+            endRow = base < 0 ? 0 : std::min(endRow, base / -stepY + 1);
+        } else if (base < 0) {
+            return;
+        }
+    }
+    int64_t row[3] = {s.row[0], s.row[1], s.row[2]};
+    auto nextRow = [&]() {
+        for (int i = 0; i < 3; ++i) row[i] += s.stepY[i];
+        left[0].Next();
+        left[1].Next();
+        right[0].Next();
+        right[1].Next();
+    };
+    for (int64_t y = 0; y < firstRow && y < endRow; ++y) nextRow();
     auto* base = static_cast<uint8_t*>(target.pixels);
-    EdgeBound edges[3];
-    for (int i = 0; i < 3; ++i) edges[i].Start(s.row[i] + s.bias[i], s.stepX[i], s.stepY[i]);
-    for (int y = 0; y < s.box.h; ++y) {
-        int64_t lo = 0;
-        int64_t hi = s.box.w - 1;
-        for (const EdgeBound& edge : edges) edge.Narrow(lo, hi);
+    const int64_t last = s.box.w - 1;
+    for (int64_t y = firstRow; y < endRow; ++y) {
+        const int64_t lo = std::max({int64_t(0), left[0].q, left[1].q});
+        const int64_t hi = std::min({last, right[0].q, right[1].q});
         if (lo <= hi) {
-            auto* row =
+            auto* pixels =
                 reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
-            const int64_t w[3] = {s.row[0] + lo * s.stepX[0], s.row[1] + lo * s.stepX[1],
-                                  s.row[2] + lo * s.stepX[2]};
-            span(row, lo, hi, w);
+            const int64_t w[3] = {row[0] + lo * s.stepX[0], row[1] + lo * s.stepX[1],
+                                  row[2] + lo * s.stepX[2]};
+            span(pixels, lo, hi, w);
         }
-        for (int i = 0; i < 3; ++i) {
-            s.row[i] += s.stepY[i];
-            edges[i].Next();
-        }
+        nextRow();
     }
 }
 
-// One channel of the vertex colours mixed at each pixel of a span.
-SteppedQuotient Channel(const int64_t w[3], const Setup& s, const SDL_Color c[3],
-                        Uint8 SDL_Color::*field) {
-    SteppedQuotient q;
-    q.Start(w[0] * (c[0].*field) + w[1] * (c[1].*field) + w[2] * (c[2].*field),
-            s.stepX[0] * (c[0].*field) + s.stepX[1] * (c[1].*field) + s.stepX[2] * (c[2].*field),
-            s.area);
-    return q;
+// One value mixed from the three corners' (a colour channel, a texture coordinate) at each
+// pixel of a span, truncated as SDL truncates it. How it steps along a row is worked out once
+// a triangle; where each span starts costs one division.
+struct Interpolant {
+    int64_t k[3] = {};
+    SteppedQuotient step;
+
+    Interpolant() = default;
+    Interpolant(const Setup& s, int64_t k0, int64_t k1, int64_t k2) : k{k0, k1, k2} {
+        step.Start(0, s.stepX[0] * k0 + s.stepX[1] * k1 + s.stepX[2] * k2, s.area);
+    }
+    [[gnu::always_inline]] SteppedQuotient At(const int64_t w[3]) const {
+        SteppedQuotient q = step;
+        const int64_t n = w[0] * k[0] + w[1] * k[1] + w[2] * k[2];
+        q.q = FloorDiv(n, q.d);
+        q.r = n - q.q * q.d;
+        return q;
+    }
+};
+
+Interpolant Channel(const Setup& s, const SDL_Color c[3], Uint8 SDL_Color::*field) {
+    return Interpolant(s, c[0].*field, c[1].*field, c[2].*field);
 }
 
 bool SameColor(const SDL_Color& a, const SDL_Color& b) {
@@ -367,11 +371,15 @@ void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMod
         });
         return;
     }
+    const Interpolant red = Channel(s, shade.c, &SDL_Color::r);
+    const Interpolant green = Channel(s, shade.c, &SDL_Color::g);
+    const Interpolant blue = Channel(s, shade.c, &SDL_Color::b);
+    const Interpolant alpha = Channel(s, shade.c, &SDL_Color::a);
     WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* w) {
-        SteppedQuotient r = Channel(w, s, shade.c, &SDL_Color::r);
-        SteppedQuotient g = Channel(w, s, shade.c, &SDL_Color::g);
-        SteppedQuotient b = Channel(w, s, shade.c, &SDL_Color::b);
-        SteppedQuotient a = Channel(w, s, shade.c, &SDL_Color::a);
+        SteppedQuotient r = red.At(w);
+        SteppedQuotient g = green.At(w);
+        SteppedQuotient b = blue.At(w);
+        SteppedQuotient a = alpha.At(w);
         // A gradient across the rows only (the sky's) is one colour along each row.
         if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
             a.dq == 0 && a.dr == 0) {
@@ -557,16 +565,6 @@ void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, Steppe
     for (; x <= hi; ++x) TablePixel<Additive>(row[x], next());
 }
 
-// One texture coordinate interpolated along a span, in whole texels.
-SteppedQuotient TexelCoordinate(const int64_t e[3], const Setup& s, const Point t[3],
-                                int Point::*axis) {
-    SteppedQuotient q;
-    q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
-            s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
-            s.area);
-    return q;
-}
-
 // Textured: SDL's per-pixel path, which modulates by the vertex colour, premultiplies, then
 // blends or adds dividing by 255.
 bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const Image& image,
@@ -598,6 +596,8 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     }
     Shade shade;
     shade.Init(v);
+    const Interpolant across(s, t[0].x, t[1].x, t[2].x);
+    const Interpolant down(s, t[0].y, t[1].y, t[2].y);
     const int u0 = std::min({t[0].x, t[1].x, t[2].x});
     const int v0 = std::min({t[0].y, t[1].y, t[2].y});
     const int u1 = std::max({t[0].x, t[1].x, t[2].x});
@@ -609,8 +609,8 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
         const bool additive = blend == BlendMode::Additive;
         PrepareTexelTable(table, image, shade.c[0], additive, u0, v0, u1, v1);
         WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
-            SteppedQuotient u = TexelCoordinate(e, s, t, &Point::x);
-            SteppedQuotient w = TexelCoordinate(e, s, t, &Point::y);
+            SteppedQuotient u = across.At(e);
+            SteppedQuotient w = down.At(e);
             if (additive) {
                 TableSpan<true>(row, lo, hi, u, w, table);
             } else {
@@ -628,9 +628,14 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     }
     const uint8_t* texels = image.rgba.data();
     const size_t stride = size_t(image.width) * 4;
-    auto coordinate = [&](const int64_t* e, int Point::*axis) {
-        return TexelCoordinate(e, s, t, axis);
+    // Only mixed colours are interpolated.
+    auto channel = [&](Uint8 SDL_Color::*field) {
+        return shade.uniform ? Interpolant() : Channel(s, shade.c, field);
     };
+    const Interpolant red = channel(&SDL_Color::r);
+    const Interpolant green = channel(&SDL_Color::g);
+    const Interpolant blue = channel(&SDL_Color::b);
+    const Interpolant alpha = channel(&SDL_Color::a);
     // Each combination gets its own loop, free of per-pixel tests of what holds for the
     // whole triangle.
     auto run = [&](auto uniformType, auto additiveType, auto colorType, auto alphaType) {
@@ -639,8 +644,8 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
         constexpr bool kColor = decltype(colorType)::value;
         constexpr bool kAlpha = decltype(alphaType)::value;
         WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
-            SteppedQuotient u = coordinate(e, &Point::x);
-            SteppedQuotient w = coordinate(e, &Point::y);
+            SteppedQuotient u = across.At(e);
+            SteppedQuotient w = down.At(e);
             if constexpr (kUniform) {
                 const uint32_t mr = shade.r, mg = shade.g, mb = shade.b, ma = shade.a;
                 for (int64_t x = lo; x <= hi; ++x) {
@@ -650,10 +655,10 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
                     w.Next();
                 }
             } else {
-                SteppedQuotient r = Channel(e, s, shade.c, &SDL_Color::r);
-                SteppedQuotient g = Channel(e, s, shade.c, &SDL_Color::g);
-                SteppedQuotient b = Channel(e, s, shade.c, &SDL_Color::b);
-                SteppedQuotient a = Channel(e, s, shade.c, &SDL_Color::a);
+                SteppedQuotient r = red.At(e);
+                SteppedQuotient g = green.At(e);
+                SteppedQuotient b = blue.At(e);
+                SteppedQuotient a = alpha.At(e);
                 for (int64_t x = lo; x <= hi; ++x) {
                     TexturePixel<kAdditive, kColor, kAlpha>(
                         row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4,
