@@ -183,8 +183,8 @@ void WalkSpans(SDL_Surface& target, const Setup& s, Span&& span) {
     auto* base = static_cast<uint8_t*>(target.pixels);
     const int64_t last = s.box.w - 1;
     for (int64_t y = firstRow; y < endRow; ++y) {
-        const int64_t lo = std::max({int64_t(0), left[0].q, left[1].q});
-        const int64_t hi = std::min({last, right[0].q, right[1].q});
+        const int64_t lo = std::max(std::max(int64_t(0), left[0].q), left[1].q);
+        const int64_t hi = std::min(std::min(last, right[0].q), right[1].q);
         if (lo <= hi) {
             auto* pixels =
                 reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
@@ -275,88 +275,129 @@ struct Shade {
 }
 
 // Spans of one colour, the bulk of every fill: four pixels at a time where the machine has
-// 128-bit integer vectors, with the same arithmetic per channel as one at a time.
+// 128-bit integer vectors, with the same arithmetic per channel as one at a time. Each
+// operation gives a pixel's new value from its old one alone.
 
-// Adds (r, g, b) to each pixel, saturating, keeping its alpha.
-void AddSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b) {
-    int64_t x = 0;
 #if defined(__SSE2__)
-    const __m128i add = _mm_set1_epi32(static_cast<int>(Pack(0, r, g, b)));
-    for (; x + 4 <= n; x += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(p + x);
-        _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), add));
+using Pixels4 = __m128i;
+#endif
+
+// Adds a colour (alpha byte clear) to each pixel, saturating, keeping its alpha.
+struct AddOp {
+    uint32_t add;
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const {
+        return AddColor(d, (add >> 16) & 255, (add >> 8) & 255, add & 255);
+    }
+#if defined(__SSE2__)
+    Pixels4 addAll = _mm_set1_epi32(static_cast<int>(add));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        return _mm_adds_epu8(d, addAll);
     }
 #endif
-    for (; x < n; ++x) p[x] = AddColor(p[x], r, g, b);
-}
+};
+
+// Sets each pixel to one opaque colour.
+struct FillOp {
+    uint32_t color;
+    [[gnu::always_inline]] uint32_t One(uint32_t) const { return color; }
+#if defined(__SSE2__)
+    Pixels4 colorAll = _mm_set1_epi32(static_cast<int>(color));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4) const {
+        return colorAll;
+    }
+#endif
+};
+
+// Blends (r, g, b) at alpha 0 < a < 255 over each pixel, as SDL's fill blitter does (each
+// channel s * a / 256 + d * (255 - a) / 256, both truncated). The two terms never sum past
+// 255, so bytes add without carrying into their neighbours.
+struct BlendOp {
+    uint32_t keep;
+    uint32_t source;
+    BlendOp(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+        : keep(255 - a), source(Pack((255 * a) >> 8, (r * a) >> 8, (g * a) >> 8, (b * a) >> 8)) {}
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const {
+        return source + Pack(((d >> 24) * keep) >> 8, (((d >> 16) & 255) * keep) >> 8,
+                             (((d >> 8) & 255) * keep) >> 8, ((d & 255) * keep) >> 8);
+    }
+#if defined(__SSE2__)
+    Pixels4 sourceAll = _mm_set1_epi32(static_cast<int>(source));
+    Pixels4 factor = _mm_set1_epi16(static_cast<short>(keep));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
+        return _mm_add_epi8(_mm_packus_epi16(low, high), sourceAll);
+    }
+#endif
+};
 
 // Blends a premultiplied colour (alpha 0 < a < 255 in its top byte) over each pixel as
 // SDL's texture blitter does: each channel c + d * (255 - a) / 255, truncated.
-void BlendPremultipliedSpan(uint32_t* p, int64_t n, uint32_t value) {
-    const uint32_t keep = 255 - (value >> 24);
-    int64_t x = 0;
+struct PremultipliedOp {
+    uint32_t value;
+    uint32_t keep = 255 - (value >> 24);
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const { return value + ScaleChannels(d, keep); }
 #if defined(__SSE2__)
-    // x * 0x8081 >> 23 is x / 255 for every 16-bit x; the sums stay within their bytes.
-    const __m128i source = _mm_set1_epi32(static_cast<int>(value));
-    const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
-    const __m128i zero = _mm_setzero_si128();
-    auto scale = [&](__m128i lanes) {
-        return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lanes, factor), magic), 7);
-    };
-    for (; x + 4 <= n; x += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(p + x);
-        const __m128i d = _mm_loadu_si128(at);
+    // x * 0x8081 >> 23 is x / 255 for every 16-bit x.
+    Pixels4 valueAll = _mm_set1_epi32(static_cast<int>(value));
+    Pixels4 factor = _mm_set1_epi16(static_cast<short>(keep));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+        auto scale = [&](__m128i lanes) {
+            return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lanes, factor), magic), 7);
+        };
         const __m128i low = scale(_mm_unpacklo_epi8(d, zero));
         const __m128i high = scale(_mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), source));
+        return _mm_add_epi8(_mm_packus_epi16(low, high), valueAll);
     }
 #endif
-    for (; x < n; ++x) p[x] = value + ScaleChannels(p[x], keep);
-}
+};
 
-// Blends (r, g, b) at alpha 0 < a < 255 over each pixel, as SDL's fill blitter does (each
-// channel s * a / 256 + d * (255 - a) / 256, both truncated).
-void BlendSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const uint32_t keep = 255 - a;
-    const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8, sb = (b * a) >> 8;
-    int64_t x = 0;
+// Applies `op` to the n pixels at p. A span of four or more works out its last four pixels
+// from their old values first and stores them last, so no pixel is left to a slower loop and
+// none is changed twice.
+template <class Op>
+[[gnu::always_inline]] inline void RunSpan(const Op& op, uint32_t* p, int64_t n) {
 #if defined(__SSE2__)
-    // The two sums never pass 255, so bytes add without carrying into their neighbours.
-    const __m128i source = _mm_set1_epi32(static_cast<int>(Pack(sa, sr, sg, sb)));
-    const __m128i factor = _mm_set1_epi16(static_cast<short>(keep));
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= n; x += 4) {
-        __m128i* at = reinterpret_cast<__m128i*>(p + x);
-        const __m128i d = _mm_loadu_si128(at);
-        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
-        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
-        _mm_storeu_si128(at, _mm_add_epi8(_mm_packus_epi16(low, high), source));
+    if (n >= 4) {
+        __m128i* tail = reinterpret_cast<__m128i*>(p + n - 4);
+        const __m128i last = op.Four(_mm_loadu_si128(tail));
+        for (int64_t x = 0; x + 4 < n; x += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + x);
+            _mm_storeu_si128(at, op.Four(_mm_loadu_si128(at)));
+        }
+        _mm_storeu_si128(tail, last);
+        return;
     }
 #endif
-    for (; x < n; ++x) {
-        const uint32_t d = p[x];
-        p[x] = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
-                    sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
-    }
+    for (int64_t x = 0; x < n; ++x) p[x] = op.One(p[x]);
 }
 
-// A span of one colour, added or blended: what BlendFill and AddColor give every pixel of it.
-void ColorSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
-               bool additive) {
-    if (n <= 0) return;
+// Calls run(op) with the operation a span of one colour takes, added or blended: what
+// BlendFill and AddColor give each of its pixels; nothing for a colour that changes nothing.
+template <class Run>
+[[gnu::always_inline]] inline void WithColorOp(uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                                               bool additive, Run&& run) {
     if (additive) {
         if (a == 0) return;
         if (a < 255) {
-            AddSpan(p, n, Div255(r * a), Div255(g * a), Div255(b * a));
+            run(AddOp{Pack(0, Div255(r * a), Div255(g * a), Div255(b * a))});
         } else {
-            AddSpan(p, n, r, g, b);
+            run(AddOp{Pack(0, r, g, b)});
         }
     } else if (a == 255) {
-        std::fill_n(p, n, Pack(255, r, g, b));
+        run(FillOp{Pack(255, r, g, b)});
     } else if (a != 0) {
-        BlendSpan(p, n, r, g, b, a);
+        run(BlendOp(r, g, b, a));
     }
+}
+
+void ColorSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+               bool additive) {
+    if (n <= 0) return;
+    WithColorOp(r, g, b, a, additive, [&](const auto& op) { RunSpan(op, p, n); });
 }
 
 void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMode blend) {
@@ -365,9 +406,10 @@ void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMod
     const bool additive = blend == BlendMode::Additive;
     if (shade.uniform) {
         const uint32_t r = shade.r, g = shade.g, b = shade.b, a = shade.a;
-        if (a == 0) return;
-        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
-            ColorSpan(row + lo, hi - lo + 1, r, g, b, a, additive);
+        WithColorOp(r, g, b, a, additive, [&](const auto& op) {
+            WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
+                RunSpan(op, row + lo, hi - lo + 1);
+            });
         });
         return;
     }
@@ -537,11 +579,11 @@ void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, Steppe
             const int64_t n = std::min(run, left);
             uint32_t* p = row + x;
             if constexpr (Additive) {
-                if (value != 0) AddSpan(p, n, (value >> 16) & 255, (value >> 8) & 255, value & 255);
+                if (value != 0) RunSpan(AddOp{value}, p, n);
             } else if (const uint32_t a = value >> 24; a == 255) {
-                std::fill_n(p, n, value);
+                RunSpan(FillOp{value}, p, n);
             } else if (a != 0) {
-                BlendPremultipliedSpan(p, n, value);
+                RunSpan(PremultipliedOp{value}, p, n);
             }
             x += n;
             if (n == run) {
