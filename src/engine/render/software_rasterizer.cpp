@@ -569,13 +569,24 @@ void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, Steppe
     int64_t x = lo;
     // A row along which the image is read on one line and magnified (every upright quad
     // drawn larger than its image) takes each texel for a run of pixels: the run ends where
-    // the carried remainder next reaches the divisor.
+    // the carried remainder next reaches the divisor. After the first run the remainder is
+    // below one step, so each run is `full` pixels or one fewer.
     if (w.dq == 0 && w.dr == 0 && u.dq == 0) {
         const uint32_t* line = values + (w.q * width - offset);
+        const int64_t full = u.dr == 0 ? 0 : (u.d + u.dr - 1) / u.dr;
+        bool first = true;
         while (x <= hi) {
             const uint32_t value = line[u.q];
             const int64_t left = hi - x + 1;
-            const int64_t run = u.dr == 0 ? left : (u.d - u.r + u.dr - 1) / u.dr;
+            int64_t run = left;
+            if (u.dr != 0) {
+                if (first) {
+                    run = (u.d - u.r + u.dr - 1) / u.dr;
+                    first = false;
+                } else {
+                    run = u.r + (full - 1) * u.dr >= u.d ? full - 1 : full;
+                }
+            }
             const int64_t n = std::min(run, left);
             uint32_t* p = row + x;
             if constexpr (Additive) {
