@@ -511,14 +511,18 @@ void FillTexelTable(TexelTable& table, const Image& image, uint32_t mr, uint32_t
 
 // Makes `table` hold the texels [u0, u1] x [v0, v1] of `image` under `color`, keeping what it
 // holds when that is already so.
+// Whether `table` already holds the texels [u0, u1] x [v0, v1] of `image` under `color`.
+bool TableHolds(const TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
+                int u0, int v0, int u1, int v1) {
+    return table.image == &image && table.color == Pack(color.a, color.r, color.g, color.b) &&
+           table.additive == additive && table.u0 <= u0 && table.v0 <= v0 &&
+           table.u0 + table.width > u1 && table.v0 + table.height > v1;
+}
+
 void PrepareTexelTable(TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
                        int u0, int v0, int u1, int v1) {
+    if (TableHolds(table, image, color, additive, u0, v0, u1, v1)) return;
     const uint32_t packed = Pack(color.a, color.r, color.g, color.b);
-    if (table.image == &image && table.color == packed && table.additive == additive &&
-        table.u0 <= u0 && table.v0 <= v0 && table.u0 + table.width > u1 &&
-        table.v0 + table.height > v1) {
-        return;
-    }
     table.image = &image;
     table.color = packed;
     table.additive = additive;
@@ -656,10 +660,12 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     const int u1 = std::max({t[0].x, t[1].x, t[2].x});
     const int v1 = std::max({t[0].y, t[1].y, t[2].y});
     // Every pixel reads a texel inside the corners' rectangle (its coordinates are weighted
-    // means of theirs), so a table of that rectangle pays once the triangle is larger.
+    // means of theirs), so a table of that rectangle pays once the triangle is larger, or
+    // at once when the last triangle left it (the second half of a quad).
     const int64_t texelCount = int64_t(u1 - u0 + 1) * (v1 - v0 + 1);
-    if (shade.uniform && int64_t(s.box.w) * s.box.h >= 2 * texelCount) {
-        const bool additive = blend == BlendMode::Additive;
+    const bool additive = blend == BlendMode::Additive;
+    if (shade.uniform && (int64_t(s.box.w) * s.box.h >= 2 * texelCount ||
+                          TableHolds(table, image, shade.c[0], additive, u0, v0, u1, v1))) {
         PrepareTexelTable(table, image, shade.c[0], additive, u0, v0, u1, v1);
         WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
             SteppedQuotient u = across.At(e);
