@@ -576,11 +576,11 @@ void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, Steppe
     // the carried remainder next reaches the divisor. After the first run the remainder is
     // below one step, so each run is `full` pixels or one fewer.
     if (w.dq == 0 && w.dr == 0 && u.dq == 0) {
-        const uint32_t* line = values + (w.q * width - offset);
+        const int64_t line = w.q * width - offset;
         const int64_t full = u.dr == 0 ? 0 : (u.d + u.dr - 1) / u.dr;
         bool first = true;
         while (x <= hi) {
-            const uint32_t value = line[u.q];
+            const uint32_t value = values[line + u.q];
             const int64_t left = hi - x + 1;
             int64_t run = left;
             if (u.dr != 0) {
