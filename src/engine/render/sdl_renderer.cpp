@@ -105,6 +105,7 @@ void SdlRenderer::ReleaseTextures() {
     uploaded_.clear();
     for (auto& entry : textTextures_) SDL_DestroyTexture(entry.second.texture);
     textTextures_.clear();
+    layouts_.clear();
 }
 
 glm::ivec2 SdlRenderer::OutputSize() const {
@@ -379,7 +380,40 @@ SdlRenderer::TextTexture* SdlRenderer::TextTextureFor(const std::string& text, f
     return &textTextures_.emplace(key, entry).first->second;
 }
 
+const TextLayout& SdlRenderer::LayoutFor(const DrawCommand& command) {
+    const float wrapWidth = command.wrap ? command.rect.z : 0.0f;
+    // Everything the layout depends on: the size, the width and each run's text (not its
+    // colour), with the runs' lengths so run boundaries count.
+    std::string& key = layoutKey_;
+    key.clear();
+    auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    append(command.fontSize);
+    append(wrapWidth);
+    for (const TextRun& run : command.runs) {
+        append(run.text.size());
+        key += run.text;
+    }
+    if (auto found = layouts_.find(key); found != layouts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.layout;
+    }
+    if (layouts_.size() >= kMaxTextTextures) EvictTextTextures();
+    CachedLayout entry{measurer_.Layout(command.runs, command.fontSize, wrapWidth), frame_};
+    return layouts_.emplace(key, std::move(entry)).first->second.layout;
+}
+
 void SdlRenderer::EvictTextTextures() {
+    const bool fullLayouts = layouts_.size() >= kMaxTextTextures;
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        const bool stale = frame_ - it->second.lastUsed > kTextTextureFrames;
+        if (stale || (fullLayouts && it->second.lastUsed != frame_)) {
+            it = layouts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const bool full = textTextures_.size() >= kMaxTextTextures;
     for (auto it = textTextures_.begin(); it != textTextures_.end();) {
         bool stale = frame_ - it->second.lastUsed > kTextTextureFrames;
@@ -393,8 +427,7 @@ void SdlRenderer::EvictTextTextures() {
 }
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
-    const float wrapWidth = command.wrap ? command.rect.z : 0.0f;
-    TextLayout layout = measurer_.Layout(command.runs, command.fontSize, wrapWidth);
+    const TextLayout& layout = LayoutFor(command);
     float y = command.rect.y + BlockOffset(command.verticalAlign, command.rect.w, layout.height);
     for (const TextLine& line : layout.lines) {
         const float x = command.rect.x + LineOffset(command.align, command.rect.z, line.width);
