@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -33,26 +34,35 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 }  // namespace
 
 SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
-    : data_(graph.data()),
-      count_(graph.size()),
-      word_(graph.size(), 0),
-      scratch_(graph.size()),
-      h_(graph.size(), 0.0f) {
+    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1) {
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
+    // Neighbour lists point into the same array; anything else is not part of the grid.
+    auto inGrid = [&](const NodeTD* n) { return n >= data_ && n < data_ + count_; };
+    size_t degree = 0;
+    for (const NodeTD& node : graph) {
+        degree =
+            std::max(degree, static_cast<size_t>(std::count_if(node.neighbourNode.begin(),
+                                                               node.neighbourNode.end(), inGrid)));
+    }
+    stride_ = degree <= 4 ? 4 : degree <= 8 ? 8 : 0;
     for (size_t i = 0; i < count_; ++i) {
         const NodeTD& node = graph[i];
         pos_.push_back(node.pos);
         edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
         for (size_t k = 0; k < node.neighbourNode.size(); ++k) {
             const NodeTD* neighbour = node.neighbourNode[k];
-            // Neighbour lists point into the same array; anything else is not part of the grid.
-            if (neighbour < data_ || neighbour >= data_ + count_) continue;
+            if (!inGrid(neighbour)) continue;
             Edge edge;
             edge.target = static_cast<int32_t>(neighbour - data_);
             edge.cost = k < node.neighbourCost.size() ? node.neighbourCost[k] : 0.0f;
             edgeSource_.push_back(static_cast<int32_t>(i));
             edges_.push_back(edge);
+        }
+        // Padded to the stride with steps onto the wall, a cell no search may enter.
+        while (stride_ > 0 && edges_.size() < (i + 1) * stride_) {
+            edgeSource_.push_back(static_cast<int32_t>(i));
+            edges_.push_back(Edge{static_cast<int32_t>(count_), 0.0f});
         }
     }
     edgeFirst_.push_back(static_cast<int32_t>(edges_.size()));
@@ -60,6 +70,7 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     // The direction of every step, normalised as the search compares them.
     std::vector<glm::vec3> direction(edges_.size());
     for (size_t e = 0; e < edges_.size(); ++e) {
+        if (IsWall(e)) continue;
         direction[e] = engine::SafeNormalize(pos_[static_cast<size_t>(edges_[e].target)] -
                                              pos_[static_cast<size_t>(edgeSource_[e])]);
     }
@@ -68,10 +79,12 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
         if (edgeFirst_[i + 1] - edgeFirst_[i] > kMaxDegree) wideDirection_ = direction;
     }
     for (size_t e = 0; e < edges_.size() && wideDirection_.empty(); ++e) {
+        if (IsWall(e)) continue;
         const size_t via = static_cast<size_t>(edges_[e].target);
         const int32_t first = edgeFirst_[via];
         for (int32_t k = first; k < edgeFirst_[via + 1]; ++k) {
-            if (SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
+            if (!IsWall(static_cast<size_t>(k)) &&
+                SameDirection(direction[e], direction[static_cast<size_t>(k)])) {
                 edgeStraightOn_[e] |= static_cast<uint16_t>(1u << (k - first));
             }
         }
@@ -88,11 +101,14 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     freedSlots_.resize(count_);  // every node is freed at most once a search
     expanded_.resize(count_);    // and expanded at most once
     inFirst_.assign(count_ + 1, 0);
-    for (const Edge& edge : edges_) ++inFirst_[static_cast<size_t>(edge.target) + 1];
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        if (!IsWall(e)) ++inFirst_[static_cast<size_t>(edges_[e].target) + 1];
+    }
     for (size_t i = 0; i < count_; ++i) inFirst_[i + 1] += inFirst_[i];
-    inSource_.resize(edges_.size());
+    inSource_.resize(static_cast<size_t>(inFirst_[count_]));
     std::vector<int32_t> fill(inFirst_.begin(), inFirst_.end() - 1);
     for (size_t e = 0; e < edges_.size(); ++e) {
+        if (IsWall(e)) continue;
         inSource_[static_cast<size_t>(fill[static_cast<size_t>(edges_[e].target)]++)] =
             edgeSource_[e];
     }
@@ -140,11 +156,16 @@ void SearchGrid::PrepareCorners(float gridSize) {
         for (int32_t k = edgeFirst_[i]; k < edgeFirst_[i + 1]; ++k) {
             const int32_t target = edges_[static_cast<size_t>(k)].target;
             cornerFirst_[static_cast<size_t>(k)] = static_cast<int32_t>(corner_.size());
+            if (IsWall(static_cast<size_t>(k))) {
+                edgeIsSideStep_[static_cast<size_t>(k)] = 1;
+                continue;
+            }
             edgeIsSideStep_[static_cast<size_t>(k)] = glm::distance(pos_[i], pos_[target]) < side;
             // The cells a diagonal step passes between: the node's other neighbours beside the
             // target.
             for (int32_t m = edgeFirst_[i]; m < edgeFirst_[i + 1]; ++m) {
                 const int32_t other = edges_[static_cast<size_t>(m)].target;
+                if (IsWall(static_cast<size_t>(m))) continue;
                 if (other != target && glm::distance(pos_[other], pos_[target]) < side) {
                     corner_.push_back(other);
                 }
@@ -164,10 +185,11 @@ void SearchGrid::PrepareCorners(float gridSize) {
 // the lowest one a word of 64 buckets at a time.
 namespace {
 
+// Without branches: which of two open nodes comes first is as good as a coin toss.
 bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
-    if (f1 != f2) return f1 < f2;
-    if (g1 != g2) return g1 < g2;
-    return slot1 < slot2;
+    const bool sameF = f1 == f2;
+    const bool sameG = g1 == g2;
+    return (!sameF & (f1 < f2)) | (sameF & !sameG & (g1 < g2)) | (sameF & sameG & (slot1 < slot2));
 }
 
 constexpr int64_t kNoBucket = int64_t{1} << 40;
@@ -176,6 +198,11 @@ constexpr float kBucketsPerCell = 256.0f;
 constexpr size_t kFirstBuckets = 8192;  // a multiple of 64
 // At most this many buckets are kept; scores spread wider make the buckets coarser.
 constexpr int64_t kMaxBuckets = int64_t{1} << 20;
+// What a step costs times its length: 0.95 for one keeping straight on, 1 for any other.
+constexpr float kStepFactor[2] = {1.0f, 0.95f};
+
+// The G of a node no step reaches yet; minus it for one no step may enter.
+constexpr float kUnreached = std::numeric_limits<float>::infinity();
 
 int64_t WordBase(int64_t bucket) {
     // Rounded down to a multiple of 64, negative buckets included.
@@ -233,7 +260,17 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
     }
     openHeads_.swap(heads);
     openBits_.swap(bits);
+    // Open nodes keep their buckets counted from the first one kept, which moved.
+    const int32_t moved = static_cast<int32_t>(bucketBase_ - base);
     bucketBase_ = base;
+    for (int64_t b = used ? touchedLow_ : 0; b <= touchedHigh_; ++b) {
+        const int64_t at = b - bucketBase_;
+        if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
+        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
+             n = cells_[static_cast<size_t>(n)].next) {
+            cells_[static_cast<size_t>(n)].bucket += moved;
+        }
+    }
 }
 
 void SearchGrid::Rescale(float f) {
@@ -246,11 +283,11 @@ void SearchGrid::Rescale(float f) {
     for (int64_t b = touchedLow_; b <= touchedHigh_; ++b) {
         const int64_t at = b - bucketBase_;
         if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
-        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n >= 0;
-             n = scratch_[static_cast<size_t>(n)].next) {
+        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
+             n = cells_[static_cast<size_t>(n)].next) {
             open.push_back(n);
-            lowF = std::min(lowF, scratch_[static_cast<size_t>(n)].f);
-            highF = std::max(highF, scratch_[static_cast<size_t>(n)].f);
+            lowF = std::min(lowF, cells_[static_cast<size_t>(n)].f);
+            highF = std::max(highF, cells_[static_cast<size_t>(n)].f);
         }
     }
     if (touchedLow_ <= touchedHigh_) {
@@ -271,18 +308,19 @@ void SearchGrid::Rescale(float f) {
     touchedLow_ = kNoBucket;
     touchedHigh_ = -kNoBucket;
     for (const int32_t n : open) {
-        Scratch& s = scratch_[static_cast<size_t>(n)];
+        Cell& s = cells_[static_cast<size_t>(n)];
         const int64_t bucket = BucketOf(s.f);
         touchedLow_ = std::min(touchedLow_, bucket);
         touchedHigh_ = std::max(touchedHigh_, bucket);
         const int64_t at = bucket - bucketBase_;
         uint64_t& bitWord = openBits_[static_cast<size_t>(at >> 6)];
         const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : -1;
+        const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : Wall();
         bitWord |= bit;
-        s.prev = -1;
+        s.prev = Wall();
         s.next = head;
-        if (head >= 0) scratch_[static_cast<size_t>(head)].prev = n;
+        s.bucket = static_cast<int32_t>(at);
+        cells_[static_cast<size_t>(head)].prev = n;
         openHeads_[static_cast<size_t>(at)] = n;
     }
     lowestBucket_ = touchedLow_;
@@ -296,9 +334,23 @@ void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
     const uint32_t fresh = stamp_ << kStampShift;
     const NodeTD* nodes = graph.data();
     for (size_t i = first; i < last; ++i) {
-        const NodeTD& n = nodes[i];
-        word_[i] = fresh | (BlockedNow(n) ? kBlockedBit : 0u);
+        // Most nodes are open ground without a tower: only a tower needs a jump.
+        const NodeTD& node = nodes[i];
+        const bool blocked = !node.walkable | (node.occupiedTower && node.IsBlocked());
+        cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
+        cells_[i].g = blocked ? -kUnreached : kUnreached;
     }
+}
+
+const float* SearchGrid::DistancesTo(int end) {
+    if (distanceEnd_ != end) {
+        // Worked out exactly as a search would for each node it opens.
+        distance_.resize(count_);
+        const glm::vec3 endPos = pos_[static_cast<size_t>(end)];
+        for (size_t i = 0; i < count_; ++i) distance_[i] = glm::distance(pos_[i], endPos);
+        distanceEnd_ = end;
+    }
+    return distance_.data();
 }
 
 bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
@@ -315,9 +367,12 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
         PrepareCorners(settings.gridSize);
     }
     if (++stamp_ == kStampLimit) {
-        std::fill(word_.begin(), word_.end(), 0u);
+        for (Cell& cell : cells_) cell.word = 0;
         stamp_ = 1;
     }
+    Cell& wall = cells_[count_];
+    wall.word = (stamp_ << kStampShift) | kClose | kBlockedBit;
+    wall.g = -kUnreached;
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
     bucketScale_ =
         ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
@@ -328,30 +383,41 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                      ? static_cast<int64_t>(firstScaled)
                      : 0);
 
-    const bool found = settings.diagonal ? Search<true>(graph, start, end, settings.gridSize)
-                                         : Search<false>(graph, start, end, settings.gridSize);
+    const bool found = settings.diagonal ? SearchWith<true>(graph, start, end, settings.gridSize)
+                                         : SearchWith<false>(graph, start, end, settings.gridSize);
     if (!found) return false;
     for (int n = end; n != start;) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
-        n = edgeSource_[static_cast<size_t>(scratch_[static_cast<size_t>(n)].parentEdge)];
+        n = edgeSource_[static_cast<size_t>(cells_[static_cast<size_t>(n)].parentEdge)];
     }
     nodesBackToStart.push_back(&graph[static_cast<size_t>(start)]);
     return true;
 }
 
-// One search, with the corner rule only where grids have corner neighbours to cut. Written as
-// one loop over local copies of the arrays and counters, so that nothing needs reloading after
-// the stores into the scratch state.
+// One search, with the corner rule only where grids have corner neighbours to cut, and a single
+// comparison per step where scores are sound. Written as one loop over local copies of the arrays
+// and counters, so that nothing needs reloading after the stores into the cells.
 template <bool kDiagonal>
+bool SearchGrid::SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
+    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(graph, start, end, gridSize);
+    switch (stride_) {
+        case 4:
+            return Search<kDiagonal, true, 4>(graph, start, end, gridSize);
+        case 8:
+            return Search<kDiagonal, true, 8>(graph, start, end, gridSize);
+        default:
+            return Search<kDiagonal, true, 0>(graph, start, end, gridSize);
+    }
+}
+
+template <bool kDiagonal, bool kSoundScale, int kStride>
 bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
-    Scratch* const sc = scratch_.data();
-    uint32_t* const word = word_.data();
+    Cell* const cell = cells_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
     const Edge* const edges = edges_.data();
     const uint16_t* const straightMask = edgeStraightOn_.data();
-    float* const h = h_.data();
+    const float* const distance = DistancesTo(end);
     const glm::vec3* const wideDirection = wideDirection_.empty() ? nullptr : wideDirection_.data();
-    const glm::vec3* const pos = pos_.data();
     uint32_t* const freed = freedSlots_.data();
     size_t freedHead = 0;
     size_t freedTail = 0;
@@ -370,20 +436,22 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
 
-    // A node's word for this search, read in with its run at the first sight of any of them.
-    auto see = [&](int n) __attribute__((always_inline))->uint32_t {
-        uint32_t w = word[n];
-        if ((w >> kStampShift) != stamp) [[unlikely]] {
+    // A node's cell for this search, read in with its run at the first sight of any of them.
+    auto see = [&](int n) __attribute__((always_inline))->Cell& {
+        Cell& c = cell[n];
+        if ((c.word >> kStampShift) != stamp) [[unlikely]] {
             ReadRun(graph, n);
-            w = word[n];
         }
-        return w;
+        return c;
     };
     auto bucketOf = [&scale](float f) -> int64_t {
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
     };
-    auto link = [&](int n, Scratch& s) __attribute__((always_inline)) {
+    // The wall cell stands for "none" at the ends of the lists, so that linking and unlinking
+    // write where they must without asking whether a neighbour exists.
+    const int32_t wall = Wall();
+    auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
         int64_t bucket = bucketOf(s.f);
         if (bucket < low || bucket >= high) [[unlikely]] {
             touchedLow_ = touchedLow;
@@ -407,26 +475,25 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int64_t at = bucket - base;
         uint64_t& bitWord = bits[at >> 6];
         const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t head = (bitWord & bit) != 0 ? heads[bucket] : -1;
+        // The head is read whether or not it means anything, so that the choice needs no jump.
+        const int32_t stored = heads[bucket];
+        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
         bitWord |= bit;
-        s.prev = -1;
+        s.prev = wall;
         s.next = head;
-        if (head >= 0) sc[head].prev = n;
+        s.bucket = static_cast<int32_t>(at);
+        cell[head].prev = n;
         heads[bucket] = n;
         ++openCount;
     };
-    auto unlink = [&](const Scratch& s) __attribute__((always_inline)) {
-        if (s.prev >= 0) {
-            sc[s.prev].next = s.next;
-        } else {
-            const int64_t bucket = bucketOf(s.f);
-            heads[bucket] = s.next;
-            if (s.next < 0) {
-                const int64_t at = bucket - base;
-                bits[at >> 6] &= ~(uint64_t{1} << (at & 63));
-            }
-        }
-        if (s.next >= 0) sc[s.next].prev = s.prev;
+    auto unlink = [&](const Cell& s) __attribute__((always_inline)) {
+        const int32_t at = s.bucket;
+        const bool first = s.prev == wall;
+        int32_t* const before = first ? &heads[base + at] : &cell[s.prev].next;
+        *before = s.next;
+        cell[s.next].prev = s.prev;
+        const uint64_t emptied = first && s.next == wall ? 1u : 0u;
+        bits[at >> 6] &= ~(emptied << (at & 63));
         --openCount;
     };
     auto done = [&](bool found) {
@@ -436,40 +503,45 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         return found;
     };
 
-    const glm::vec3 endPos = pos[end];
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
     const uint32_t closed = (stamp << kStampShift) | kClose;
     int current = start;
-    see(start);
-    Scratch& origin = sc[start];
+    Cell& origin = see(start);
     origin.g = 0.0f;
-    h[start] = 0.0f;
     origin.parentEdge = -1;
     while (true) {
-        Scratch& c = sc[current];
-        word[current] = closed | (word[current] & kBlockedBit);
+        Cell& c = cell[current];
+        const float g = c.g;
+        c.word = closed | (c.word & kBlockedBit);
+        c.g = -kUnreached;
         expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = c.parentEdge;
         const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
-        const float g = c.g;
-        const int32_t first = edgeFirst[current];
-        const int32_t last = edgeFirst[current + 1];
+        // With a stride, a node's steps are found without looking anything up.
+        const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
+        const int32_t last = kStride > 0 ? first + kStride : edgeFirst[current + 1];
         for (int32_t k = first; k < last; ++k) {
             const Edge& edge = edges[k];
             const int n = edge.target;
-            const uint32_t w = see(n);
+            Cell& s = see(n);
+            const uint32_t w = s.word;
             // A closed or open node was not blocked when it was opened: only a node not yet
             // opened can be.
-            const uint32_t list = w & kListBits;
-            if (list == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) continue;
+            if constexpr (!kSoundScale) {
+                if ((w & kListBits) == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) {
+                    continue;
+                }
+            } else if constexpr (kDiagonal) {
+                if (s.g == -kUnreached) continue;  // no corner to look at for it
+            }
             bool cornerCut = false;
             if constexpr (kDiagonal) {
                 if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
                     for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
                          e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
-                        cornerCut = (see(corner_[static_cast<size_t>(e)]) & kBlockedBit) != 0;
+                        cornerCut = (see(corner_[static_cast<size_t>(e)]).word & kBlockedBit) != 0;
                     }
                 }
             }
@@ -480,28 +552,31 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 wideDirection == nullptr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
-            const float tentative = g + (straight ? 0.95f : 1.0f) * (penalty + edge.cost);
-            Scratch& s = sc[n];
-            if (list == kOpen) {
-                if (s.g > tentative) {
-                    unlink(s);
-                    s.parentEdge = k;
-                    s.g = tentative;
-                    s.f = s.g + h[n];
-                    link(n, s);
-                }
-                continue;
+            // A factor looked up, not chosen by a jump: which step keeps straight on is no
+            // pattern a branch can learn.
+            const float tentative = g + kStepFactor[straight ? 1 : 0] * (penalty + edge.cost);
+            const bool open = (w & kListBits) == kOpen;
+            if constexpr (kSoundScale) {
+                // Scores are finite: closed and blocked nodes never compare above, a node not yet
+                // reached always does.
+                if (!(s.g > tentative)) continue;
+            } else {
+                if (open && !(s.g > tentative)) continue;
             }
-            h[n] = penalty + glm::distance(pos[n], endPos);
+            if (open) {
+                unlink(s);
+            } else {
+                // A node first reached across a blocked corner is not opened from here; what
+                // the step would score it is replaced whenever it is reached again.
+                if (cornerCut) continue;
+                s.word = w | kOpen;
+                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
+            }
             s.parentEdge = k;
             s.g = tentative;
-            s.f = s.g + h[n];
-            // A node reached across a blocked corner keeps its score but is not opened from here.
-            if (!cornerCut) {
-                word[n] = w | kOpen;
-                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
-                link(n, s);
-            }
+            // Opened without a corner penalty, so the estimate is the distance itself.
+            s.f = tentative + distance[n];
+            link(n, s);
         }
         if (used == 0 || openCount == 0) return done(false);
         // The lowest key lies in the lowest bucket that holds any node.
@@ -513,13 +588,13 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         }
         lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
         int picked = heads[lowest];
-        for (int n = sc[picked].next; n >= 0; n = sc[n].next) {
-            const Scratch& a = sc[n];
-            const Scratch& b = sc[picked];
-            if (Lower(a.f, a.g, a.slot, b.f, b.g, b.slot)) picked = n;
+        for (int n = cell[picked].next; n != wall; n = cell[n].next) {
+            const Cell& a = cell[n];
+            const Cell& b = cell[picked];
+            picked = Lower(a.f, a.g, a.slot, b.f, b.g, b.slot) ? n : picked;
         }
-        unlink(sc[picked]);
-        freed[freedTail++] = sc[picked].slot;
+        unlink(cell[picked]);
+        freed[freedTail++] = cell[picked].slot;
         if (picked == end) return done(true);
         current = picked;
     }

@@ -67,16 +67,25 @@ class SearchGrid {
     // run is read front to back far faster than the same nodes one at a time in search order.
     static constexpr int kRunShift = 2;
 
-    // Scores of a node this search; valid once its word says it was reached. The estimate H,
-    // read only when a better parent turns up, is kept apart.
-    struct Scratch {
+    // A node's state for the current search, all in one record so that a step to a neighbour
+    // touches one cache line: its word, and its scores once its word says it was reached. Its
+    // estimate is no part of it: a node is only ever opened by a step that cuts no corner, so
+    // its estimate is its distance to the end, kept for the end. A node that may not be stepped
+    // onto (closed, or blocked) carries a G of minus infinity and one not yet reached plus
+    // infinity, so on a grid of sound scale a single comparison with the tentative G tells
+    // whether a step improves anything.
+    struct alignas(32) Cell {
+        uint32_t word = 0;  // search number, blocked, list
         float f = 0.0f;
         float g = 0.0f;
-        int32_t next = -1;  // neighbours in its bucket of open nodes
-        int32_t prev = -1;
+        int32_t bucket = 0;  // open: its bucket, counted from the first one kept
+        // Open: its neighbours in its bucket's list, the wall cell at either end.
+        int32_t next = 0;
+        int32_t prev = 0;
         uint32_t slot = 0;        // the open-set slot it went into
         int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
     };
+    static_assert(sizeof(Cell) == 32, "a cell is half a cache line");
     // One step to a neighbour, as the search reads it.
     struct Edge {
         int32_t target = 0;
@@ -84,8 +93,12 @@ class SearchGrid {
     };
 
     template <bool kDiagonal>
+    bool SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize);
+    template <bool kDiagonal, bool kSoundScale, int kStride>
     bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
     void ReadRun(const std::vector<NodeTD>& graph, int node);
+    // The straight distances of every node to `end`, kept while searches go there.
+    const float* DistancesTo(int end);
     void PrepareCorners(float gridSize);
     void BuildBuckets();
     void ResetOpenSet(int64_t firstBucket);
@@ -99,7 +112,13 @@ class SearchGrid {
     const NodeTD* data_ = nullptr;
     size_t count_ = 0;
     std::vector<glm::vec3> pos_;
-    std::vector<int32_t> edgeFirst_;  // node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]
+    // Node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]. Grids of few neighbours a node give
+    // every node the same number, stride_, padding with steps onto the wall: the cell after the
+    // last node, closed and blocked in every search. Without a stride (0) they are packed.
+    int stride_ = 0;
+    bool IsWall(size_t edge) const { return edges_[edge].target == Wall(); }
+    int32_t Wall() const { return static_cast<int32_t>(count_); }
+    std::vector<int32_t> edgeFirst_;
     std::vector<int32_t> edgeSource_;
     std::vector<Edge> edges_;
     // The edges into each node, by their sources: node i is reached from inSource_[inFirst_[i]]
@@ -126,9 +145,11 @@ class SearchGrid {
     std::vector<int32_t> bucketFirst_;
     std::vector<int32_t> bucketNodes_;
 
-    std::vector<uint32_t> word_;  // per node: search number, blocked, list
-    std::vector<Scratch> scratch_;
-    std::vector<float> h_;
+    std::vector<Cell> cells_;
+    // The estimate's distance of every node to the end of the searches, for end distanceEnd_
+    // (none while negative); positions never change, so it holds as long as the end does.
+    std::vector<float> distance_;
+    int distanceEnd_ = -1;
     uint32_t stamp_ = 0;
     std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
     std::vector<int32_t> expanded_;     // the nodes the last search expanded, in order
