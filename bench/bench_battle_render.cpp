@@ -126,7 +126,18 @@ CrowdedBattle& Battle() {
     return battle;
 }
 
-void DrawFrames(benchmark::State& state, engine::Renderer& renderer) {
+// NG_BENCH_SHOT=FILE writes the last frame a software bench drew to FILE (a PNG), to look at
+// the crowded battle, or to compare the two software benches' pictures.
+void SaveShot(engine::Renderer& renderer, const char* suffix) {
+    const char* path = std::getenv("NG_BENCH_SHOT");
+    if (path == nullptr || *path == '\0') return;
+    std::string file(path);
+    file += suffix;
+    file += ".png";
+    renderer.SavePng(file);
+}
+
+void DrawFrames(benchmark::State& state, engine::Renderer& renderer, const char* shot = nullptr) {
     CrowdedBattle& battle = Battle();
     engine::RenderSystem render(nullptr);
     engine::DrawList list;
@@ -141,6 +152,8 @@ void DrawFrames(benchmark::State& state, engine::Renderer& renderer) {
         renderer.EndFrame();
         stats = renderer.Stats();
     }
+    // An offscreen image keeps its last frame after EndFrame.
+    if (shot != nullptr) SaveShot(renderer, shot);
     battle.ui->SetTextMeasurer(nullptr);
     // What one frame asks of SDL: its calls, how often they change texture, the vertices they
     // carry, and the triangles our own rasteriser drew instead (software renderer only).
@@ -189,7 +202,7 @@ BENCHMARK(BM_CrowdedBattleWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_CrowdedBattleSoftware(benchmark::State& state) {
     engine::OffscreenRenderer renderer(kWidth, kHeight);
     state.SetLabel("offscreen software renderer");
-    DrawFrames(state, renderer);
+    DrawFrames(state, renderer, "-own");
 }
 BENCHMARK(BM_CrowdedBattleSoftware)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -199,7 +212,7 @@ void BM_CrowdedBattleSoftwareSdlOnly(benchmark::State& state) {
     engine::OffscreenRenderer renderer(kWidth, kHeight);
     renderer.UseOwnRasterizer(false);
     state.SetLabel("offscreen software renderer, SDL's triangles");
-    DrawFrames(state, renderer);
+    DrawFrames(state, renderer, "-sdl");
 }
 BENCHMARK(BM_CrowdedBattleSoftwareSdlOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -459,3 +459,36 @@ TEST_F(PerkTest, WaveClearedLivesAndPointsRoundTheScaledGainHalfToEven) {
 }
 
 }  // namespace
+
+namespace {
+
+// Perks are looked up by ID for every stat query; the lookup must answer as a walk of the
+// battle's list would, however the list changed since the last query.
+TEST_F(PerkTest, LookupByIDFollowsTheListAsItChanges) {
+    StartBattle(R"({"prefabID": 3, "name": "Three"}, {"prefabID": 7, "name": "Seven"})");
+    EXPECT_EQ(PerkManager::GetPerk(7), &PerkAt(1));
+    EXPECT_EQ(PerkManager::GetPerk(5), nullptr);
+    EXPECT_EQ(PerkManager::GetPerk(-1), nullptr);
+
+    Perk added = PerkAt(0);
+    added.prefabID = 5;
+    added.name = "Five";
+    perks_->perkList.push_back(added);
+    ASSERT_NE(PerkManager::GetPerk(5), nullptr);
+    EXPECT_EQ(PerkManager::GetPerk(5)->name, "Five");
+    EXPECT_EQ(PerkManager::GetPerk(7), &PerkAt(1));
+
+    // The same storage and length with other perks in it: an ID moved, one left.
+    std::swap(PerkAt(0), PerkAt(1));
+    EXPECT_EQ(PerkManager::GetPerk(7), &PerkAt(0));
+    EXPECT_EQ(PerkManager::GetPerk(3), &PerkAt(1));
+    PerkAt(2).prefabID = 9;
+    EXPECT_EQ(PerkManager::GetPerk(5), nullptr);
+    EXPECT_EQ(PerkManager::GetPerk(9), &PerkAt(2));
+
+    // Of two perks with one ID the first answers.
+    perks_->perkList.push_back(PerkAt(0));
+    EXPECT_EQ(PerkManager::GetPerk(7), &PerkAt(0));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/render/offscreen_renderer.h"
 #include "engine/render/texture_library.h"
@@ -251,6 +252,34 @@ TEST(OffscreenRendererTest, SameListSamePixels) {
     list.AddText({{"Same", Color(1)}}, {10, 10, 100, 30}, 17);
     list.AddRect({5, 70, 90, 20}, Color(1, 1, 1, 0.5f), "glow");
     EXPECT_EQ(Render(list).rgba, Render(list).rgba);
+}
+
+// A renderer keeps the layouts of texts it drew lately; a text drawn again with other words,
+// runs, colours, size or width must draw as a fresh renderer draws it.
+TEST(OffscreenRendererTest, TextsDrawnAgainDrawAsNew) {
+    auto list = [](std::vector<TextRun> runs, float size, float width) {
+        DrawList l;
+        l.AddText(std::move(runs), {4, 4, width, 110}, size);
+        return l;
+    };
+    const DrawList frames[] = {
+        list({{"Wave 3 of 20", kYellow}}, 20, 190),
+        list({{"Wave 3 of 20", kRed}}, 20, 190),
+        list({{"Wave 3", kRed}, {" of 20", kGreen}}, 20, 190),
+        list({{"Wave 3 o", kRed}, {"f 20", kGreen}}, 20, 190),
+        list({{"Wave 3 of 20", kYellow}}, 20, 60),
+        list({{"Wave 3 of 20", kYellow}}, 26, 190),
+        list({{"Wave 4 of 20", kYellow}}, 20, 190),
+        list({{"Wave 3 of 20", kYellow}}, 20, 190),
+    };
+    OffscreenRenderer kept(200, 120);
+    for (const DrawList& frame : frames) {
+        kept.BeginFrame(kBackground);
+        kept.Draw(frame);
+        const Image again = kept.ReadPixels();
+        kept.EndFrame();
+        EXPECT_EQ(again.rgba, Render(frame).rgba) << &frame - frames;
+    }
 }
 
 TEST(OffscreenRendererTest, StatsCountTrianglesAndText) {

@@ -33,6 +33,23 @@ const Color kBackground{0.1f, 0.15f, 0.3f, 1.0f};
             }
         }
         renderer.Textures().Register("checker", checker);
+        // Large enough that small triangles read it texel by texel, with clear, faint and
+        // opaque texels among the rest.
+        Image speckle(64, 64);
+        std::mt19937 texels(7);
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int kind = static_cast<int>(texels() % 4);
+                const float alpha = kind == 0   ? 0.0f
+                                    : kind == 1 ? 1.0f
+                                                : static_cast<float>(texels() % 256) / 255;
+                speckle.Set(x, y,
+                            {static_cast<float>(texels() % 256) / 255,
+                             static_cast<float>(texels() % 256) / 255,
+                             static_cast<float>(texels() % 256) / 255, alpha});
+            }
+        }
+        renderer.Textures().Register("speckle", speckle);
         DrawList list;
         fill(list);
         renderer.BeginFrame(kBackground);
@@ -199,6 +216,62 @@ TEST(SoftwareRasterizerTest, RandomListsMatchSdl) {
             },
             &own))
             << "round " << round;
+    }
+    EXPECT_GT(own, 1000u);
+}
+
+// Every kind of triangle the rasteriser has its own loop for: added and blended, clear, faint
+// and opaque, plain and textured, one colour, a colour per row and a colour per pixel, small
+// and screen-sized, and runs of one colour over the same image with the corners' texels moving.
+TEST(SoftwareRasterizerTest, EveryKindMatchesSdl) {
+    std::mt19937 random(2022);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const float alphas[] = {0.0f, 1.0f, 0.003f, 0.45f, 0.997f};
+    size_t own = 0;
+    for (const BlendMode blend : {BlendMode::Alpha, BlendMode::Additive}) {
+        for (const char* texture : {"", "checker", "speckle"}) {
+            for (const float alpha : alphas) {
+                for (int shading = 0; shading < 3; ++shading) {
+                    for (const float size : {6.0f, 40.0f, 220.0f}) {
+                        const auto state = random;
+                        auto fill = [&](DrawList& list) {
+                            std::mt19937 replay = state;
+                            auto color = [&]() {
+                                return Color(unit(replay), unit(replay), unit(replay), alpha);
+                            };
+                            list.AddRect({0, 0, 160, 120}, {0.3f, 0.2f, 0.1f, 0.6f});
+                            const Color top = color();
+                            const Color bottom = shading == 0 ? top : color();
+                            for (int i = 0; i < 4; ++i) {
+                                const glm::vec2 at{unit(replay) * 160 - 30,
+                                                   unit(replay) * 120 - 30};
+                                const glm::vec2 far = at + glm::vec2(size, size * 0.8f);
+                                // A colour per row: the sky's gradient; per pixel: a third one.
+                                const Color corner = shading == 2 ? color() : bottom;
+                                const glm::vec2 uv0{unit(replay) * 0.5f, unit(replay) * 0.5f};
+                                const glm::vec2 uv1 = uv0 + glm::vec2(0.5f) * unit(replay);
+                                // Upright quads read each row of pixels from one row of
+                                // texels; the others from several.
+                                const float lean = i % 2 == 0 ? 0.0f : 3.0f;
+                                const glm::vec2 second{far.x, at.y + lean};
+                                const glm::vec2 fourth{at.x - lean, far.y};
+                                const std::vector<DrawVertex> quad = {
+                                    {at, top, uv0},     {second, top, {uv1.x, uv0.y}},
+                                    {far, corner, uv1}, {at, top, uv0},
+                                    {far, corner, uv1}, {fourth, bottom, {uv0.x, uv1.y}},
+                                };
+                                list.AddTriangles(quad, texture, blend);
+                            }
+                        };
+                        EXPECT_TRUE(SameAsSdl(fill, &own))
+                            << (blend == BlendMode::Additive ? "added" : "blended") << " texture '"
+                            << texture << "' alpha " << alpha << " shading " << shading << " size "
+                            << size;
+                        random.discard(100);
+                    }
+                }
+            }
+        }
     }
     EXPECT_GT(own, 1000u);
 }

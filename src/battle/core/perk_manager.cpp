@@ -284,7 +284,34 @@ Perk* PerkManager::GetPerkFromList(int idx) {
 }
 
 Perk* PerkManager::GetPerk(int prefabID) {
-    for (Perk& perk : GetPerkList()) {
+    if (PerkManager* manager = Live()) return manager->FindPerk(prefabID);
+    return nullptr;
+}
+
+Perk* PerkManager::FindPerk(int prefabID) {
+    // IDs past this bound are looked up by a walk of the list, as every ID once was.
+    constexpr int kIndexedIDs = 4096;
+    PerkIndex& index = perkIndex_;
+    if (index.data != perkList.data() || index.size != perkList.size()) {
+        index.data = perkList.data();
+        index.size = perkList.size();
+        index.slotOfID.clear();
+        for (size_t i = 0; i < perkList.size(); ++i) {
+            const int id = perkList[i].prefabID;
+            if (id < 0 || id >= kIndexedIDs) continue;
+            const auto at = static_cast<size_t>(id);
+            if (at >= index.slotOfID.size()) index.slotOfID.resize(at + 1, -1);
+            if (index.slotOfID[at] < 0) index.slotOfID[at] = static_cast<int>(i);
+        }
+    }
+    if (prefabID >= 0 && static_cast<size_t>(prefabID) < index.slotOfID.size()) {
+        const int slot = index.slotOfID[static_cast<size_t>(prefabID)];
+        if (slot >= 0 && perkList[static_cast<size_t>(slot)].prefabID == prefabID) {
+            return &perkList[static_cast<size_t>(slot)];
+        }
+    }
+    // Not where the index had it: the first perk with the ID, if any, by a walk.
+    for (Perk& perk : perkList) {
         if (perk.prefabID == prefabID) return &perk;
     }
     return nullptr;

@@ -272,5 +272,16 @@ class PerkManager : public engine::Component {
     bool IsUnavailable(int prefabID) const;
     void WriteCache();
 
+    // Where each perk ID first sits in `perkList`: the stat queries look their perks up by ID
+    // several times for every unit, every frame. Built for one state of the list (its storage
+    // and length) and built again once the list is another.
+    struct PerkIndex {
+        const Perk* data = nullptr;
+        size_t size = 0;
+        std::vector<int> slotOfID;  // -1 where no perk has the ID
+    };
+    Perk* FindPerk(int prefabID);
+
     bool tornDown_ = false;  // a torn-down manager counts as none
+    PerkIndex perkIndex_;
 };

@@ -105,6 +105,7 @@ void SdlRenderer::ReleaseTextures() {
     uploaded_.clear();
     for (auto& entry : textTextures_) SDL_DestroyTexture(entry.second.texture);
     textTextures_.clear();
+    layouts_.clear();
 }
 
 glm::ivec2 SdlRenderer::OutputSize() const {
@@ -173,11 +174,17 @@ void SdlRenderer::DrawTriangles(const DrawCommand& command) {
     const size_t count = command.vertices.size() - command.vertices.size() % 3;
     if (count == 0) return;
     vertexScratch_.resize(count);
+    // Neighbouring vertices mostly share a colour: each is converted once.
+    Color lastColor = command.vertices[0].color;
+    SDL_Color lastSdl = ToSdl(lastColor);
     for (size_t i = 0; i < count; ++i) {
         const DrawVertex& vertex = command.vertices[i];
-        vertexScratch_[i] = {{vertex.position.x, vertex.position.y},
-                             ToSdl(vertex.color),
-                             {vertex.uv.x, vertex.uv.y}};
+        if (vertex.color != lastColor) {
+            lastColor = vertex.color;
+            lastSdl = ToSdl(lastColor);
+        }
+        vertexScratch_[i] = {
+            {vertex.position.x, vertex.position.y}, lastSdl, {vertex.uv.x, vertex.uv.y}};
     }
     SDL_Texture* texture = command.texture.empty() ? nullptr : TextureFor(command.texture);
     if (texture != nullptr) {
@@ -219,8 +226,8 @@ SDL_Rect SdlRenderer::SurfaceClip() const {
 
 void SdlRenderer::DrawOwnOrSdl(const SDL_Vertex* triangle, SDL_Texture* texture, const Image* image,
                                BlendMode blend, const SDL_Rect& clip) {
-    if (SoftwareRasterizer::Draw(*ownRasterizerTarget_, clip, triangle,
-                                 texture != nullptr ? image : nullptr, blend)) {
+    if (rasterizer_.Draw(*ownRasterizerTarget_, clip, triangle,
+                         texture != nullptr ? image : nullptr, blend)) {
         stats_.ownTriangles += 1;
         return;
     }
@@ -233,6 +240,8 @@ void SdlRenderer::DrawTrianglesOwn(size_t count, SDL_Texture* texture, const Ima
                                    BlendMode blend) {
     // What SDL drew last (text, rectangles) must be in the surface before we draw over it.
     SDL_RenderFlush(renderer_);
+    // Images may change between commands.
+    rasterizer_.ForgetTexels();
     const SDL_Rect clip = SurfaceClip();
     const SDL_Vertex* v = vertexScratch_.data();
     const int n = static_cast<int>(count);
@@ -371,7 +380,40 @@ SdlRenderer::TextTexture* SdlRenderer::TextTextureFor(const std::string& text, f
     return &textTextures_.emplace(key, entry).first->second;
 }
 
+const TextLayout& SdlRenderer::LayoutFor(const DrawCommand& command) {
+    const float wrapWidth = command.wrap ? command.rect.z : 0.0f;
+    // Everything the layout depends on: the size, the width and each run's text (not its
+    // colour), with the runs' lengths so run boundaries count.
+    std::string& key = layoutKey_;
+    key.clear();
+    auto append = [&key](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    append(command.fontSize);
+    append(wrapWidth);
+    for (const TextRun& run : command.runs) {
+        append(run.text.size());
+        key += run.text;
+    }
+    if (auto found = layouts_.find(key); found != layouts_.end()) {
+        found->second.lastUsed = frame_;
+        return found->second.layout;
+    }
+    if (layouts_.size() >= kMaxTextTextures) EvictTextTextures();
+    CachedLayout entry{measurer_.Layout(command.runs, command.fontSize, wrapWidth), frame_};
+    return layouts_.emplace(key, std::move(entry)).first->second.layout;
+}
+
 void SdlRenderer::EvictTextTextures() {
+    const bool fullLayouts = layouts_.size() >= kMaxTextTextures;
+    for (auto it = layouts_.begin(); it != layouts_.end();) {
+        const bool stale = frame_ - it->second.lastUsed > kTextTextureFrames;
+        if (stale || (fullLayouts && it->second.lastUsed != frame_)) {
+            it = layouts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     const bool full = textTextures_.size() >= kMaxTextTextures;
     for (auto it = textTextures_.begin(); it != textTextures_.end();) {
         bool stale = frame_ - it->second.lastUsed > kTextTextureFrames;
@@ -385,8 +427,7 @@ void SdlRenderer::EvictTextTextures() {
 }
 
 void SdlRenderer::DrawText(const DrawCommand& command) {
-    const float wrapWidth = command.wrap ? command.rect.z : 0.0f;
-    TextLayout layout = measurer_.Layout(command.runs, command.fontSize, wrapWidth);
+    const TextLayout& layout = LayoutFor(command);
     float y = command.rect.y + BlockOffset(command.verticalAlign, command.rect.w, layout.height);
     for (const TextLine& line : layout.lines) {
         const float x = command.rect.x + LineOffset(command.align, command.rect.z, line.width);

@@ -11,6 +11,7 @@
 
 #include "engine/render/font_text_measurer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_rasterizer.h"
 #include "engine/render/texture_library.h"
 
 namespace engine {
@@ -63,6 +64,10 @@ class SdlRenderer : public Renderer {
         SDL_Texture* texture = nullptr;
         uint64_t revision = 0;
     };
+    struct CachedLayout {
+        TextLayout layout;
+        uint64_t lastUsed = 0;
+    };
     struct TextTexture {
         SDL_Texture* texture = nullptr;
         int width = 0;
@@ -82,6 +87,7 @@ class SdlRenderer : public Renderer {
     void ApplyClip();
     SDL_Texture* TextureFor(const std::string& name);
     TextTexture* TextTextureFor(const std::string& text, float fontSize);
+    const TextLayout& LayoutFor(const DrawCommand& command);
     void EvictTextTextures();
     void ReleaseTextures();
 
@@ -91,10 +97,15 @@ class SdlRenderer : public Renderer {
     FontTextMeasurer measurer_;
     std::map<std::string, UploadedTexture> uploaded_;
     std::unordered_map<std::string, TextTexture> textTextures_;
+    // The layouts of the texts drawn lately, so a text that stays the same is not laid out
+    // (and allocated) again every frame; dropped with the text textures.
+    std::unordered_map<std::string, CachedLayout> layouts_;
+    std::string layoutKey_;
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> vertexScratch_;
     std::string textKey_;
     SDL_Surface* ownRasterizerTarget_ = nullptr;
+    SoftwareRasterizer rasterizer_;
     SDL_Texture* lastTexture_ = nullptr;
     uint64_t frame_ = 0;
     bool software_ = false;

@@ -9,6 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -80,20 +84,6 @@ struct SteppedQuotient {
     }
 };
 
-// Narrows [lo, hi] to the x where base + x * step >= 0.
-[[gnu::always_inline]] inline void KeepInside(int64_t base, int64_t step, int64_t& lo,
-                                              int64_t& hi) {
-    if (step == 0) {
-        if (base < 0) hi = lo - 1;
-    } else if (step > 0) {
-        if (base < 0) lo = std::max(lo, (-base + step - 1) / step);
-    } else if (base < 0) {
-        hi = lo - 1;
-    } else {
-        hi = std::min(hi, base / -step);
-    }
-}
-
 [[gnu::always_inline]] inline uint32_t Div255(uint32_t v) {
     return v / 255;
 }
@@ -148,42 +138,86 @@ bool Prepare(const SDL_Vertex v[3], const SDL_Surface& target, const SDL_Rect& c
 
 // Calls span(row, lo, hi, w) for each row's run of covered pixels, w being the edge values at
 // its first pixel, so the span keeps what it carries in registers.
+//
+// A covered pixel has base + x * step >= 0 on every edge, base growing by the edge's stepY a
+// row. A rising edge bounds the run from the left at ceil(-base / step), a falling one from
+// the right at floor(base / -step), each carried from row to row as a stepped quotient so no
+// row divides; a level edge only decides which rows have pixels at all. A triangle has at most
+// two edges on each side; an absent one bounds nothing.
 template <class Span>
-void WalkSpans(SDL_Surface& target, Setup& s, Span&& span) {
+void WalkSpans(SDL_Surface& target, const Setup& s, Span&& span) {
+    constexpr int64_t kFar = int64_t(1) << 60;
+    SteppedQuotient left[2];
+    SteppedQuotient right[2];
+    left[0].q = left[1].q = -kFar;
+    right[0].q = right[1].q = kFar;
+    int lefts = 0;
+    int rights = 0;
+    int64_t firstRow = 0;
+    int64_t endRow = s.box.h;
+    for (int i = 0; i < 3; ++i) {
+        const int64_t base = s.row[i] + s.bias[i];
+        const int64_t step = s.stepX[i];
+        const int64_t stepY = s.stepY[i];
+        if (step > 0) {
+            left[lefts++].Start(-base + step - 1, -stepY, step);
+        } else if (step < 0) {
+            right[rights++].Start(base, stepY, -step);
+        } else if (stepY > 0) {
+            if (base < 0) firstRow = std::max(firstRow, (-base + stepY - 1) / stepY);
+        } else if (stepY < 0) {
+            endRow = base < 0 ? 0 : std::min(endRow, base / -stepY + 1);
+        } else if (base < 0) {
+            return;
+        }
+    }
+    int64_t row[3] = {s.row[0], s.row[1], s.row[2]};
+    auto nextRow = [&]() {
+        for (int i = 0; i < 3; ++i) row[i] += s.stepY[i];
+        left[0].Next();
+        left[1].Next();
+        right[0].Next();
+        right[1].Next();
+    };
+    for (int64_t y = 0; y < firstRow && y < endRow; ++y) nextRow();
     auto* base = static_cast<uint8_t*>(target.pixels);
-    for (int y = 0; y < s.box.h; ++y) {
-        int64_t lo = 0;
-        int64_t hi = s.box.w - 1;
-        for (int i = 0; i < 3 && lo <= hi; ++i) {
-            KeepInside(s.row[i] + s.bias[i], s.stepX[i], lo, hi);
-        }
+    const int64_t last = s.box.w - 1;
+    for (int64_t y = firstRow; y < endRow; ++y) {
+        const int64_t lo = std::max(std::max(int64_t(0), left[0].q), left[1].q);
+        const int64_t hi = std::min(std::min(last, right[0].q), right[1].q);
         if (lo <= hi) {
-            auto* row =
+            auto* pixels =
                 reinterpret_cast<uint32_t*>(base + size_t(s.box.y + y) * target.pitch) + s.box.x;
-            const int64_t w[3] = {s.row[0] + lo * s.stepX[0], s.row[1] + lo * s.stepX[1],
-                                  s.row[2] + lo * s.stepX[2]};
-            span(row, lo, hi, w);
+            const int64_t w[3] = {row[0] + lo * s.stepX[0], row[1] + lo * s.stepX[1],
+                                  row[2] + lo * s.stepX[2]};
+            span(pixels, lo, hi, w);
         }
-        for (int i = 0; i < 3; ++i) s.row[i] += s.stepY[i];
+        nextRow();
     }
 }
 
-// Calls pixel(dst) for each covered pixel.
-template <class Pixel>
-void WalkPixels(SDL_Surface& target, Setup& s, Pixel&& pixel) {
-    WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
-        for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
-    });
-}
+// One value mixed from the three corners' (a colour channel, a texture coordinate) at each
+// pixel of a span, truncated as SDL truncates it. How it steps along a row is worked out once
+// a triangle; where each span starts costs one division.
+struct Interpolant {
+    int64_t k[3] = {};
+    SteppedQuotient step;
 
-// One channel of the vertex colours mixed at each pixel of a span.
-SteppedQuotient Channel(const int64_t w[3], const Setup& s, const SDL_Color c[3],
-                        Uint8 SDL_Color::*field) {
-    SteppedQuotient q;
-    q.Start(w[0] * (c[0].*field) + w[1] * (c[1].*field) + w[2] * (c[2].*field),
-            s.stepX[0] * (c[0].*field) + s.stepX[1] * (c[1].*field) + s.stepX[2] * (c[2].*field),
-            s.area);
-    return q;
+    Interpolant() = default;
+    Interpolant(const Setup& s, int64_t k0, int64_t k1, int64_t k2) : k{k0, k1, k2} {
+        step.Start(0, s.stepX[0] * k0 + s.stepX[1] * k1 + s.stepX[2] * k2, s.area);
+    }
+    [[gnu::always_inline]] SteppedQuotient At(const int64_t w[3]) const {
+        SteppedQuotient q = step;
+        const int64_t n = w[0] * k[0] + w[1] * k[1] + w[2] * k[2];
+        q.q = FloorDiv(n, q.d);
+        q.r = n - q.q * q.d;
+        return q;
+    }
+};
+
+Interpolant Channel(const Setup& s, const SDL_Color c[3], Uint8 SDL_Color::*field) {
+    return Interpolant(s, c[0].*field, c[1].*field, c[2].*field);
 }
 
 bool SameColor(const SDL_Color& a, const SDL_Color& b) {
@@ -230,56 +264,181 @@ struct Shade {
     return (dst & 0xff000000u) | (dr << 16) | (dg << 8) | db;
 }
 
+// floor(keep * channel / 255) for the four channels of `d` at once, two to a multiply: each
+// product fits its 16-bit lane, and (x + 1 + x / 256) / 256 is x / 255 for every such x.
+[[gnu::always_inline]] inline uint32_t ScaleChannels(uint32_t d, uint32_t keep) {
+    auto lanes = [keep](uint32_t pair) {
+        const uint32_t x = pair * keep;
+        return ((x + 0x00010001u + ((x >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    return lanes(d & 0x00ff00ffu) | (lanes((d >> 8) & 0x00ff00ffu) << 8);
+}
+
+// Spans of one colour, the bulk of every fill: four pixels at a time where the machine has
+// 128-bit integer vectors, with the same arithmetic per channel as one at a time. Each
+// operation gives a pixel's new value from its old one alone.
+
+#if defined(__SSE2__)
+using Pixels4 = __m128i;
+#endif
+
+// Adds a colour (alpha byte clear) to each pixel, saturating, keeping its alpha.
+struct AddOp {
+    uint32_t add;
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const {
+        return AddColor(d, (add >> 16) & 255, (add >> 8) & 255, add & 255);
+    }
+#if defined(__SSE2__)
+    Pixels4 addAll = _mm_set1_epi32(static_cast<int>(add));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        return _mm_adds_epu8(d, addAll);
+    }
+#endif
+};
+
+// Sets each pixel to one opaque colour.
+struct FillOp {
+    uint32_t color;
+    [[gnu::always_inline]] uint32_t One(uint32_t) const { return color; }
+#if defined(__SSE2__)
+    Pixels4 colorAll = _mm_set1_epi32(static_cast<int>(color));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4) const {
+        return colorAll;
+    }
+#endif
+};
+
+// Blends (r, g, b) at alpha 0 < a < 255 over each pixel, as SDL's fill blitter does (each
+// channel s * a / 256 + d * (255 - a) / 256, both truncated). The two terms never sum past
+// 255, so bytes add without carrying into their neighbours.
+struct BlendOp {
+    uint32_t keep;
+    uint32_t source;
+    BlendOp(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
+        : keep(255 - a), source(Pack((255 * a) >> 8, (r * a) >> 8, (g * a) >> 8, (b * a) >> 8)) {}
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const {
+        return source + Pack(((d >> 24) * keep) >> 8, (((d >> 16) & 255) * keep) >> 8,
+                             (((d >> 8) & 255) * keep) >> 8, ((d & 255) * keep) >> 8);
+    }
+#if defined(__SSE2__)
+    Pixels4 sourceAll = _mm_set1_epi32(static_cast<int>(source));
+    Pixels4 factor = _mm_set1_epi16(static_cast<short>(keep));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), factor), 8);
+        return _mm_add_epi8(_mm_packus_epi16(low, high), sourceAll);
+    }
+#endif
+};
+
+// Blends a premultiplied colour (alpha 0 < a < 255 in its top byte) over each pixel as
+// SDL's texture blitter does: each channel c + d * (255 - a) / 255, truncated.
+struct PremultipliedOp {
+    uint32_t value;
+    uint32_t keep = 255 - (value >> 24);
+    [[gnu::always_inline]] uint32_t One(uint32_t d) const { return value + ScaleChannels(d, keep); }
+#if defined(__SSE2__)
+    // x * 0x8081 >> 23 is x / 255 for every 16-bit x.
+    Pixels4 valueAll = _mm_set1_epi32(static_cast<int>(value));
+    Pixels4 factor = _mm_set1_epi16(static_cast<short>(keep));
+    [[gnu::always_inline]] Pixels4 Four(Pixels4 d) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i magic = _mm_set1_epi16(static_cast<short>(0x8081));
+        auto scale = [&](__m128i lanes) {
+            return _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(lanes, factor), magic), 7);
+        };
+        const __m128i low = scale(_mm_unpacklo_epi8(d, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(d, zero));
+        return _mm_add_epi8(_mm_packus_epi16(low, high), valueAll);
+    }
+#endif
+};
+
+// Applies `op` to the n pixels at p. A span of four or more works out its last four pixels
+// from their old values first and stores them last, so no pixel is left to a slower loop and
+// none is changed twice.
+template <class Op>
+[[gnu::always_inline]] inline void RunSpan(const Op& op, uint32_t* p, int64_t n) {
+#if defined(__SSE2__)
+    if (n >= 4) {
+        __m128i* tail = reinterpret_cast<__m128i*>(p + n - 4);
+        const __m128i last = op.Four(_mm_loadu_si128(tail));
+        for (int64_t x = 0; x + 4 < n; x += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(p + x);
+            _mm_storeu_si128(at, op.Four(_mm_loadu_si128(at)));
+        }
+        _mm_storeu_si128(tail, last);
+        return;
+    }
+#endif
+    for (int64_t x = 0; x < n; ++x) p[x] = op.One(p[x]);
+}
+
+// Calls run(op) with the operation a span of one colour takes, added or blended: what
+// BlendFill and AddColor give each of its pixels; nothing for a colour that changes nothing.
+template <class Run>
+[[gnu::always_inline]] inline void WithColorOp(uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                                               bool additive, Run&& run) {
+    if (additive) {
+        if (a == 0) return;
+        if (a < 255) {
+            run(AddOp{Pack(0, Div255(r * a), Div255(g * a), Div255(b * a))});
+        } else {
+            run(AddOp{Pack(0, r, g, b)});
+        }
+    } else if (a == 255) {
+        run(FillOp{Pack(255, r, g, b)});
+    } else if (a != 0) {
+        run(BlendOp(r, g, b, a));
+    }
+}
+
+void ColorSpan(uint32_t* p, int64_t n, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+               bool additive) {
+    if (n <= 0) return;
+    WithColorOp(r, g, b, a, additive, [&](const auto& op) { RunSpan(op, p, n); });
+}
+
 void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMode blend) {
     Shade shade;
     shade.Init(v);
+    const bool additive = blend == BlendMode::Additive;
     if (shade.uniform) {
         const uint32_t r = shade.r, g = shade.g, b = shade.b, a = shade.a;
-        if (blend == BlendMode::Additive) {
-            if (a == 0) return;
-            const uint32_t pr = a < 255 ? Div255(r * a) : r;
-            const uint32_t pg = a < 255 ? Div255(g * a) : g;
-            const uint32_t pb = a < 255 ? Div255(b * a) : b;
-            WalkPixels(target, s, [&](uint32_t& px) { px = AddColor(px, pr, pg, pb); });
-        } else if (a == 255) {
-            const uint32_t color = Pack(255, r, g, b);
-            WalkPixels(target, s, [&](uint32_t& px) { px = color; });
-        } else if (a != 0) {
-            const uint32_t keep = 255 - a;
-            const uint32_t sa = (255 * a) >> 8, sr = (r * a) >> 8, sg = (g * a) >> 8,
-                           sb = (b * a) >> 8;
-            WalkPixels(target, s, [&](uint32_t& px) {
-                const uint32_t d = px;
-                px = Pack(sa + (((d >> 24) * keep) >> 8), sr + ((((d >> 16) & 255) * keep) >> 8),
-                          sg + ((((d >> 8) & 255) * keep) >> 8), sb + (((d & 255) * keep) >> 8));
+        WithColorOp(r, g, b, a, additive, [&](const auto& op) {
+            WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t*) {
+                RunSpan(op, row + lo, hi - lo + 1);
             });
-        }
+        });
         return;
     }
-    const bool additive = blend == BlendMode::Additive;
+    const Interpolant red = Channel(s, shade.c, &SDL_Color::r);
+    const Interpolant green = Channel(s, shade.c, &SDL_Color::g);
+    const Interpolant blue = Channel(s, shade.c, &SDL_Color::b);
+    const Interpolant alpha = Channel(s, shade.c, &SDL_Color::a);
     WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* w) {
-        SteppedQuotient r = Channel(w, s, shade.c, &SDL_Color::r);
-        SteppedQuotient g = Channel(w, s, shade.c, &SDL_Color::g);
-        SteppedQuotient b = Channel(w, s, shade.c, &SDL_Color::b);
-        SteppedQuotient a = Channel(w, s, shade.c, &SDL_Color::a);
-        auto pixel = [&](uint32_t& px) {
+        SteppedQuotient r = red.At(w);
+        SteppedQuotient g = green.At(w);
+        SteppedQuotient b = blue.At(w);
+        SteppedQuotient a = alpha.At(w);
+        // A gradient across the rows only (the sky's) is one colour along each row.
+        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
+            a.dq == 0 && a.dr == 0) {
+            ColorSpan(row + lo, hi - lo + 1, static_cast<uint32_t>(r.q), static_cast<uint32_t>(g.q),
+                      static_cast<uint32_t>(b.q), static_cast<uint32_t>(a.q), additive);
+            return;
+        }
+        for (int64_t x = lo; x <= hi; ++x) {
             const uint32_t cr = static_cast<uint32_t>(r.q), cg = static_cast<uint32_t>(g.q),
                            cb = static_cast<uint32_t>(b.q), ca = static_cast<uint32_t>(a.q);
+            uint32_t& px = row[x];
             if (additive) {
                 px = ca < 255 ? AddColor(px, Div255(cr * ca), Div255(cg * ca), Div255(cb * ca))
                               : AddColor(px, cr, cg, cb);
             } else {
                 px = BlendFill(px, cr, cg, cb, ca);
             }
-        };
-        // A gradient across the rows only (the backdrop's) is one colour along each row.
-        if (r.dq == 0 && r.dr == 0 && g.dq == 0 && g.dr == 0 && b.dq == 0 && b.dr == 0 &&
-            a.dq == 0 && a.dr == 0) {
-            for (int64_t x = lo; x <= hi; ++x) pixel(row[x]);
-            return;
-        }
-        for (int64_t x = lo; x <= hi; ++x) {
-            pixel(row[x]);
             r.Next();
             g.Next();
             b.Next();
@@ -318,10 +477,155 @@ template <bool Additive, bool ModulateColor, bool ModulateAlpha>
     }
 }
 
+using TexelTable = SoftwareRasterizer::TexelTable;
+
+// What TexturePixel takes from one texel under one colour: the premultiplied colour to add
+// (alpha byte clear) or to blend (with its alpha); 0 for a texel that leaves the pixel as it is.
+template <bool ModulateColor, bool ModulateAlpha>
+void FillTexelTable(TexelTable& table, const Image& image, uint32_t mr, uint32_t mg, uint32_t mb,
+                    uint32_t ma) {
+    table.values.resize(size_t(table.width) * size_t(table.height));
+    const size_t stride = size_t(image.width) * 4;
+    uint32_t* out = table.values.data();
+    for (int v = 0; v < table.height; ++v) {
+        const uint8_t* texel =
+            image.rgba.data() + size_t(table.v0 + v) * stride + size_t(table.u0) * 4;
+        for (int u = 0; u < table.width; ++u, texel += 4) {
+            uint32_t a = texel[3];
+            if constexpr (ModulateAlpha) a = Div255(a * ma);
+            uint32_t r = texel[0], g = texel[1], b = texel[2];
+            if constexpr (ModulateColor) {
+                r = Div255(r * mr);
+                g = Div255(g * mg);
+                b = Div255(b * mb);
+            }
+            if (a < 255) {
+                r = Div255(r * a);
+                g = Div255(g * a);
+                b = Div255(b * a);
+            }
+            *out++ = a == 0 ? 0u : Pack(table.additive ? 0 : a, r, g, b);
+        }
+    }
+}
+
+// Makes `table` hold the texels [u0, u1] x [v0, v1] of `image` under `color`, keeping what it
+// holds when that is already so.
+// Whether `table` already holds the texels [u0, u1] x [v0, v1] of `image` under `color`.
+bool TableHolds(const TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
+                int u0, int v0, int u1, int v1) {
+    return table.image == &image && table.color == Pack(color.a, color.r, color.g, color.b) &&
+           table.additive == additive && table.u0 <= u0 && table.v0 <= v0 &&
+           table.u0 + table.width > u1 && table.v0 + table.height > v1;
+}
+
+void PrepareTexelTable(TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
+                       int u0, int v0, int u1, int v1) {
+    if (TableHolds(table, image, color, additive, u0, v0, u1, v1)) return;
+    const uint32_t packed = Pack(color.a, color.r, color.g, color.b);
+    table.image = &image;
+    table.color = packed;
+    table.additive = additive;
+    table.u0 = u0;
+    table.v0 = v0;
+    table.width = u1 - u0 + 1;
+    table.height = v1 - v0 + 1;
+    const bool modulateColor = color.r != 255 || color.g != 255 || color.b != 255;
+    const bool modulateAlpha = color.a != 255;
+    const uint32_t r = color.r, g = color.g, b = color.b, a = color.a;
+    if (modulateColor && modulateAlpha) {
+        FillTexelTable<true, true>(table, image, r, g, b, a);
+    } else if (modulateColor) {
+        FillTexelTable<true, false>(table, image, r, g, b, a);
+    } else if (modulateAlpha) {
+        FillTexelTable<false, true>(table, image, r, g, b, a);
+    } else {
+        FillTexelTable<false, false>(table, image, r, g, b, a);
+    }
+}
+
+// One pixel from a texel table entry, as TexturePixel draws it: premultiplied channels never
+// pass 255 - keep, so the blended sum adds without carries.
+template <bool Additive>
+[[gnu::always_inline]] inline void TablePixel(uint32_t& px, uint32_t value) {
+    if constexpr (Additive) {
+        px = AddColor(px, (value >> 16) & 255, (value >> 8) & 255, value & 255);
+    } else {
+        const uint32_t a = value >> 24;
+        if (a == 0) return;
+        px = a == 255 ? value : value + ScaleChannels(px, 255 - a);
+    }
+}
+
+// A span of a triangle of one colour through its texel table.
+template <bool Additive>
+void TableSpan(uint32_t* row, int64_t lo, int64_t hi, SteppedQuotient& u, SteppedQuotient& w,
+               const TexelTable& table) {
+    const uint32_t* values = table.values.data();
+    const int64_t width = table.width;
+    const int64_t offset = int64_t(table.v0) * width + table.u0;
+    auto next = [&]() {
+        const uint32_t value = values[w.q * width + u.q - offset];
+        u.Next();
+        w.Next();
+        return value;
+    };
+    int64_t x = lo;
+    // A row along which the image is read on one line and magnified (every upright quad
+    // drawn larger than its image) takes each texel for a run of pixels: the run ends where
+    // the carried remainder next reaches the divisor. After the first run the remainder is
+    // below one step, so each run is `full` pixels or one fewer.
+    if (w.dq == 0 && w.dr == 0 && u.dq == 0) {
+        const int64_t line = w.q * width - offset;
+        const int64_t full = u.dr == 0 ? 0 : (u.d + u.dr - 1) / u.dr;
+        bool first = true;
+        while (x <= hi) {
+            const uint32_t value = values[line + u.q];
+            const int64_t left = hi - x + 1;
+            int64_t run = left;
+            if (u.dr != 0) {
+                if (first) {
+                    run = (u.d - u.r + u.dr - 1) / u.dr;
+                    first = false;
+                } else {
+                    run = u.r + (full - 1) * u.dr >= u.d ? full - 1 : full;
+                }
+            }
+            const int64_t n = std::min(run, left);
+            uint32_t* p = row + x;
+            if constexpr (Additive) {
+                if (value != 0) RunSpan(AddOp{value}, p, n);
+            } else if (const uint32_t a = value >> 24; a == 255) {
+                RunSpan(FillOp{value}, p, n);
+            } else if (a != 0) {
+                RunSpan(PremultipliedOp{value}, p, n);
+            }
+            x += n;
+            if (n == run) {
+                u.q += 1;
+                u.r += run * u.dr - u.d;
+            }
+        }
+        return;
+    }
+#if defined(__SSE2__)
+    if constexpr (Additive) {
+        for (; x + 4 <= hi + 1; x += 4) {
+            const uint32_t t0 = next(), t1 = next(), t2 = next(), t3 = next();
+            __m128i* at = reinterpret_cast<__m128i*>(row + x);
+            const __m128i add = _mm_set_epi32(static_cast<int>(t3), static_cast<int>(t2),
+                                              static_cast<int>(t1), static_cast<int>(t0));
+            _mm_storeu_si128(at, _mm_adds_epu8(_mm_loadu_si128(at), add));
+        }
+    }
+#endif
+    for (; x <= hi; ++x) TablePixel<Additive>(row[x], next());
+}
+
 // Textured: SDL's per-pixel path, which modulates by the vertex colour, premultiplies, then
 // blends or adds dividing by 255.
 bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const Image& image,
-                     BlendMode blend) {
+                     BlendMode blend, TexelTable& table) {
     Point t[3];
     for (int i = 0; i < 3; ++i) {
         // Coordinates far outside the image are refused below anyway; these never convert.
@@ -349,6 +653,31 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     }
     Shade shade;
     shade.Init(v);
+    const Interpolant across(s, t[0].x, t[1].x, t[2].x);
+    const Interpolant down(s, t[0].y, t[1].y, t[2].y);
+    const int u0 = std::min({t[0].x, t[1].x, t[2].x});
+    const int v0 = std::min({t[0].y, t[1].y, t[2].y});
+    const int u1 = std::max({t[0].x, t[1].x, t[2].x});
+    const int v1 = std::max({t[0].y, t[1].y, t[2].y});
+    // Every pixel reads a texel inside the corners' rectangle (its coordinates are weighted
+    // means of theirs), so a table of that rectangle pays once the triangle is larger, or
+    // at once when the last triangle left it (the second half of a quad).
+    const int64_t texelCount = int64_t(u1 - u0 + 1) * (v1 - v0 + 1);
+    const bool additive = blend == BlendMode::Additive;
+    if (shade.uniform && (int64_t(s.box.w) * s.box.h >= 2 * texelCount ||
+                          TableHolds(table, image, shade.c[0], additive, u0, v0, u1, v1))) {
+        PrepareTexelTable(table, image, shade.c[0], additive, u0, v0, u1, v1);
+        WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
+            SteppedQuotient u = across.At(e);
+            SteppedQuotient w = down.At(e);
+            if (additive) {
+                TableSpan<true>(row, lo, hi, u, w, table);
+            } else {
+                TableSpan<false>(row, lo, hi, u, w, table);
+            }
+        });
+        return true;
+    }
     bool modulateColor = false;
     bool modulateAlpha = false;
     for (int i = 0; i < 3; ++i) {
@@ -358,13 +687,14 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
     }
     const uint8_t* texels = image.rgba.data();
     const size_t stride = size_t(image.width) * 4;
-    auto coordinate = [&](const int64_t* e, int Point::*axis) {
-        SteppedQuotient q;
-        q.Start(e[0] * (t[0].*axis) + e[1] * (t[1].*axis) + e[2] * (t[2].*axis),
-                s.stepX[0] * (t[0].*axis) + s.stepX[1] * (t[1].*axis) + s.stepX[2] * (t[2].*axis),
-                s.area);
-        return q;
+    // Only mixed colours are interpolated.
+    auto channel = [&](Uint8 SDL_Color::*field) {
+        return shade.uniform ? Interpolant() : Channel(s, shade.c, field);
     };
+    const Interpolant red = channel(&SDL_Color::r);
+    const Interpolant green = channel(&SDL_Color::g);
+    const Interpolant blue = channel(&SDL_Color::b);
+    const Interpolant alpha = channel(&SDL_Color::a);
     // Each combination gets its own loop, free of per-pixel tests of what holds for the
     // whole triangle.
     auto run = [&](auto uniformType, auto additiveType, auto colorType, auto alphaType) {
@@ -373,8 +703,8 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
         constexpr bool kColor = decltype(colorType)::value;
         constexpr bool kAlpha = decltype(alphaType)::value;
         WalkSpans(target, s, [&](uint32_t* row, int64_t lo, int64_t hi, const int64_t* e) {
-            SteppedQuotient u = coordinate(e, &Point::x);
-            SteppedQuotient w = coordinate(e, &Point::y);
+            SteppedQuotient u = across.At(e);
+            SteppedQuotient w = down.At(e);
             if constexpr (kUniform) {
                 const uint32_t mr = shade.r, mg = shade.g, mb = shade.b, ma = shade.a;
                 for (int64_t x = lo; x <= hi; ++x) {
@@ -384,10 +714,10 @@ bool TextureTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], const
                     w.Next();
                 }
             } else {
-                SteppedQuotient r = Channel(e, s, shade.c, &SDL_Color::r);
-                SteppedQuotient g = Channel(e, s, shade.c, &SDL_Color::g);
-                SteppedQuotient b = Channel(e, s, shade.c, &SDL_Color::b);
-                SteppedQuotient a = Channel(e, s, shade.c, &SDL_Color::a);
+                SteppedQuotient r = red.At(e);
+                SteppedQuotient g = green.At(e);
+                SteppedQuotient b = blue.At(e);
+                SteppedQuotient a = alpha.At(e);
                 for (int64_t x = lo; x <= hi; ++x) {
                     TexturePixel<kAdditive, kColor, kAlpha>(
                         row[x], texels + size_t(w.q) * stride + size_t(u.q) * 4,
@@ -449,7 +779,7 @@ bool SoftwareRasterizer::Draw(SDL_Surface& target, const SDL_Rect& clip,
         FillTriangle(target, setup, vertices, blend);
         return true;
     }
-    return TextureTriangle(target, setup, vertices, *texture, blend);
+    return TextureTriangle(target, setup, vertices, *texture, blend, table_);
 }
 
 bool SoftwareRasterizer::MatchesSdl() {
@@ -471,6 +801,7 @@ bool SoftwareRasterizer::MatchesSdl() {
     SDL_Texture* texture = renderer != nullptr && pixels != nullptr
                                ? SDL_CreateTextureFromSurface(renderer, pixels)
                                : nullptr;
+    SoftwareRasterizer rasterizer;
     bool same = ours != nullptr && texture != nullptr;
     if (same) {
         for (int i = 0; i < kSize * kSize; ++i) {
@@ -508,7 +839,7 @@ bool SoftwareRasterizer::MatchesSdl() {
             }
             SDL_RenderGeometry(renderer, textured ? texture : nullptr, tri, 3, nullptr, 0);
             SDL_RenderFlush(renderer);
-            same = Draw(*ours, clip, tri, textured ? &image : nullptr, blend);
+            same = rasterizer.Draw(*ours, clip, tri, textured ? &image : nullptr, blend);
             same =
                 same && std::memcmp(ours->pixels, theirs->pixels, size_t(kSize) * kSize * 4) == 0;
         }

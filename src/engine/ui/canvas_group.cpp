@@ -3,12 +3,27 @@
 #include <algorithm>
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_parts.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::ui {
 
 namespace {
+
+// Calls `visit` with the parts of `object` and of each ancestor, nearest first, until it
+// returns false; rectangles lead the way up, so the parts come from their caches. Widgets ask
+// this of their groups every frame.
+template <class Visit>
+void ForEachAncestorParts(const SceneObject* object, Visit&& visit) {
+    UIParts scratch;
+    const RectTransform* rect = object ? RectTransform::Of(object) : nullptr;
+    for (const SceneObject* node = object; node != nullptr; node = node->Parent()) {
+        const bool ownRect = rect != nullptr && rect->Owner() == node;
+        if (!visit(ownRect ? rect->Parts() : scratch.Of(*node))) return;
+        rect = ownRect ? rect->ParentRectTransform() : RectTransform::Of(node->Parent());
+    }
+}
 
 // Walks the groups from `object` up; `visit` returns false to stop early. The walk ends after
 // a group that ignores its parents.

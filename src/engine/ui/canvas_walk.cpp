@@ -41,8 +41,12 @@ bool Overlaps(const glm::vec4& a, const glm::vec4& b) {
 class ObjectParts {
   public:
     explicit ObjectParts(const SceneObject& object) : rect_(RectTransform::Of(&object)) {
-        parts_ = rect_ != nullptr ? &rect_->Parts() : &scratch_.Of(object);
-        roles_ = rect_ != nullptr ? rect_->PartRoles() : scratch_.AllRoles();
+        if (rect_ != nullptr) {
+            parts_ = &rect_->Parts(roles_);
+        } else {
+            parts_ = &scratch_.Of(object);
+            roles_ = scratch_.AllRoles();
+        }
     }
     const std::vector<UIPart>& Parts() const { return *parts_; }
     // Every role of the parts together: a walk skips what no part does.
@@ -149,6 +153,7 @@ bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, bool may
     if (!blocks || !parts.Any(kRoleGraphic)) return false;
     const auto& list = parts.Parts();
     for (size_t i = list.size(); i-- > 0;) {
+        if ((list[i].roles & kRoleGraphic) == 0) continue;
         Graphic* graphic = list[i].AsGraphic();
         if (graphic == nullptr || !graphic->Enabled() || !graphic->RaycastTarget()) continue;
         const RectTransform* rect = graphic->Rect();

@@ -1,13 +1,39 @@
 #include "engine/ui/layout_group.h"
 
 #include <algorithm>
+#include <bit>
 
+#include "engine/core/world.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine::ui {
+
+namespace {
+
+// Equal to the bit: a layout of inputs that differ only in the sign of a zero may differ too.
+bool SameValue(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool SameValue(glm::vec2 a, glm::vec2 b) {
+    return SameValue(a.x, b.x) && SameValue(a.y, b.y);
+}
+template <class T>
+bool SameValue(const T& a, const T& b) {
+    return a == b;
+}
+
+// Writes `value` into `slot` when filling, otherwise tells whether `slot` holds it.
+template <class T, class U>
+bool Keep(bool fill, T& slot, const U& value) {
+    if (!fill) return SameValue(slot, static_cast<const T&>(value));
+    slot = value;
+    return true;
+}
+
+}  // namespace
 
 void LayoutGroup::Visit(FieldVisitor& v) {
     Field(v, "padding", padding_);
@@ -115,6 +141,103 @@ void LayoutGroup::PlaceChild(RectTransform& child, glm::vec2 topLeft, glm::vec2 
     glm::vec2 pivot = child.Pivot();
     child.SetAnchoredPosition(
         {topLeft.x + pivot.x * size.x, -(topLeft.y + (1.0f - pivot.y) * size.y)});
+}
+
+void LayoutGroup::Refresh(const TextMeasurer* measurer) {
+    const World* world = GetWorld();
+    if (world == nullptr) {
+        Rebuild(measurer);
+        return;
+    }
+    if (inputs_.valid && ReadInputs(inputs_, measurer, false)) return;
+    // A layout that moved and resized nothing read its inputs as they are now, so the same
+    // inputs would lay out the same way: nothing to do until one of them changes.
+    const uint64_t geometry = RectTransform::GeometryEpoch();
+    const uint64_t transforms = world->TransformEpoch();
+    Rebuild(measurer);
+    const bool changedNothing =
+        geometry == RectTransform::GeometryEpoch() && transforms == world->TransformEpoch();
+    inputs_.valid = changedNothing && ReadInputs(inputs_, measurer, true);
+}
+
+bool LayoutGroup::ReadInputs(LayoutInputs& in, const TextMeasurer* measurer, bool fill) const {
+    const RectTransform* rect = RectTransform::Of(Owner());
+    if (!Keep(fill, in.rect, rect)) return false;
+    if (rect == nullptr) return true;  // nothing is laid out
+    const float settings[6] = {padding_.left,   padding_.right, padding_.top,
+                               padding_.bottom, spacing_,       static_cast<float>(alignment_)};
+    const bool flags[6] = {controlChildWidth_, controlChildHeight_, forceExpandWidth_,
+                           forceExpandHeight_, fitWidth_,           fitHeight_};
+    for (int i = 0; i < 6; ++i) {
+        if (!Keep(fill, in.settings[i], settings[i]) || !Keep(fill, in.flags[i], flags[i])) {
+            return false;
+        }
+    }
+    const RectTransform* parent = rect->ParentRectTransform();
+    if (!Keep(fill, in.measurer, measurer) ||
+        !Keep(fill, in.componentsVersion, Owner()->ComponentsVersion()) ||
+        !Keep(fill, in.anchorMin, rect->AnchorMin()) ||
+        !Keep(fill, in.anchorMax, rect->AnchorMax()) || !Keep(fill, in.pivot, rect->Pivot()) ||
+        !Keep(fill, in.sizeDelta, rect->SizeDelta()) ||
+        !Keep(fill, in.parentSize, parent != nullptr ? parent->Size() : glm::vec2(0.0f)) ||
+        !Keep(fill, in.childCount, Owner()->ChildCount())) {
+        return false;
+    }
+    if (fill) in.children.resize(in.childCount);
+    for (size_t i = 0; i < in.childCount; ++i) {
+        ChildInputs& kept = in.children[i];
+        const SceneObject* child = Owner()->Child(i);
+        if (!Keep(fill, kept.object, child) || !Keep(fill, kept.active, child->ActiveSelf()) ||
+            !Keep(fill, kept.destroyed, child->IsDestroyed())) {
+            return false;
+        }
+        if (!kept.active || kept.destroyed) continue;
+        const RectTransform* childRect = RectTransform::Of(child);
+        if (!Keep(fill, kept.rect, childRect)) return false;
+        if (childRect == nullptr) continue;
+        const std::vector<UIPart>& parts = childRect->Parts();
+        const LayoutElement* element = FirstEnabled(parts, &UIPart::AsLayoutElement);
+        const LayoutGroup* nested = FirstEnabled(parts, &UIPart::AsLayoutGroup);
+        const Text* text = FirstEnabled(parts, &UIPart::AsText);
+        if (!Keep(fill, kept.componentsVersion, child->ComponentsVersion()) ||
+            !Keep(fill, kept.anchorMin, childRect->AnchorMin()) ||
+            !Keep(fill, kept.anchorMax, childRect->AnchorMax()) ||
+            !Keep(fill, kept.pivot, childRect->Pivot()) ||
+            !Keep(fill, kept.sizeDelta, childRect->SizeDelta()) ||
+            !Keep(fill, kept.local, glm::vec2(child->LocalPosition())) ||
+            !Keep(fill, kept.element, element) || !Keep(fill, kept.text, text) ||
+            !Keep(fill, kept.nested, nested)) {
+            return false;
+        }
+        if (nested != nullptr) {
+            // Its content sizes it: read as deep as it goes.
+            if (fill && kept.nestedInputs == nullptr) {
+                kept.nestedInputs = std::make_unique<LayoutInputs>();
+            }
+            if (kept.nestedInputs == nullptr ||
+                !nested->ReadInputs(*kept.nestedInputs, measurer, fill)) {
+                return false;
+            }
+        }
+        if (element != nullptr) {
+            if (!Keep(fill, kept.ignoreLayout, element->ignoreLayout) ||
+                !Keep(fill, kept.preferred,
+                      glm::vec2(element->preferredWidth, element->preferredHeight)) ||
+                !Keep(fill, kept.flexible,
+                      glm::vec2(element->flexibleWidth, element->flexibleHeight))) {
+                return false;
+            }
+        }
+        if (text != nullptr) {
+            if (!Keep(fill, kept.fontSize, text->FontSize()) ||
+                !Keep(fill, kept.wrap, text->Wrap()) ||
+                !Keep(fill, kept.richText, text->RichText()) ||
+                !Keep(fill, kept.content, text->GetText())) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void LayoutGroup::Rebuild(const TextMeasurer* measurer) {

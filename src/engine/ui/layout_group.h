@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -9,7 +12,9 @@
 
 namespace engine::ui {
 
+class LayoutElement;
 class RectTransform;
+class Text;
 
 // Where children sit in spare room: rows from the top, columns from the left.
 enum class ChildAlignment : int {
@@ -61,6 +66,9 @@ class LayoutGroup : public Component {
 
     // Lays the children out now.
     void Rebuild(const TextMeasurer* measurer = nullptr);
+    // Lays the children out as Rebuild does, unless the last layout found everything already
+    // in place and nothing it reads has changed since: the interface's refresh, every frame.
+    void Refresh(const TextMeasurer* measurer);
     // Size that holds every laid-out child with padding and spacing, in canvas units.
     glm::vec2 PreferredSize(const TextMeasurer* measurer = nullptr) const;
 
@@ -77,6 +85,49 @@ class LayoutGroup : public Component {
     void OnActivated() override;
 
   private:
+    struct LayoutInputs;
+    // What one child gives a layout to read: its place among the children, its rectangle and
+    // the parts that size it, down to the content of a layout group of its own.
+    struct ChildInputs {
+        const SceneObject* object = nullptr;
+        bool active = false;
+        bool destroyed = false;
+        const RectTransform* rect = nullptr;
+        uint64_t componentsVersion = 0;
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f}, local{0.0f};
+        const LayoutElement* element = nullptr;
+        bool ignoreLayout = false;
+        glm::vec2 preferred{0.0f}, flexible{0.0f};
+        const LayoutGroup* nested = nullptr;
+        std::unique_ptr<LayoutInputs> nestedInputs;
+        const Text* text = nullptr;
+        float fontSize = 0.0f;
+        bool wrap = false;
+        bool richText = false;
+        std::string content;
+    };
+    // Everything a layout reads, as it stood after the last layout that changed nothing, so a
+    // layout of the same inputs would change nothing again. A copy starts empty.
+    struct LayoutInputs {
+        LayoutInputs() = default;
+        LayoutInputs(const LayoutInputs&) {}
+        LayoutInputs& operator=(const LayoutInputs&) { return *this; }
+
+        bool valid = false;
+        const TextMeasurer* measurer = nullptr;
+        const RectTransform* rect = nullptr;
+        uint64_t componentsVersion = 0;
+        float settings[6] = {};  // padding, spacing and alignment
+        bool flags[6] = {};      // control, force expand and fit, by axis
+        glm::vec2 anchorMin{0.0f}, anchorMax{0.0f}, pivot{0.0f}, sizeDelta{0.0f};
+        glm::vec2 parentSize{0.0f};
+        std::vector<ChildInputs> children;
+        size_t childCount = 0;
+    };
+    // Whether `inputs` holds what a layout would read now; `fill` writes it there instead of
+    // comparing.
+    bool ReadInputs(LayoutInputs& inputs, const TextMeasurer* measurer, bool fill) const;
+
     // The size a child takes part with: its layout size along controlled axes, its own size
     // along the others.
     float ChildSize(const RectTransform& child, int axis, const TextMeasurer* measurer) const;
@@ -102,6 +153,7 @@ class LayoutGroup : public Component {
     std::vector<glm::vec2> sizes_;
     std::vector<float> flexible_;
     std::vector<float> slots_;
+    LayoutInputs inputs_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -6,7 +6,31 @@
 
 namespace engine::ui {
 
+namespace {
+
+uint64_t geometryEpoch = 1;
+
+}  // namespace
+
+void RectTransform::NoteGeometryChanged() {
+    ++geometryEpoch;
+}
+
+uint64_t RectTransform::GeometryEpoch() {
+    return geometryEpoch;
+}
+
+void RectTransform::CopyGeometry(const RectTransform& other) {
+    anchorMin_ = other.anchorMin_;
+    anchorMax_ = other.anchorMax_;
+    pivot_ = other.pivot_;
+    sizeDelta_ = other.sizeDelta_;
+    OwnGeometryChanged();
+}
+
 void RectTransform::Visit(FieldVisitor& v) {
+    // Visiting may write any of the fields.
+    OwnGeometryChanged();
     Field(v, "anchorMin", anchorMin_);
     Field(v, "anchorMax", anchorMax_);
     Field(v, "pivot", pivot_);
@@ -26,6 +50,12 @@ RectTransform* RectTransform::Of(const SceneObject* object) {
 
 const std::vector<UIPart>& RectTransform::Parts() const {
     return parts_.Of(*Owner());
+}
+
+const std::vector<UIPart>& RectTransform::Parts(uint32_t& roles) const {
+    const std::vector<UIPart>& parts = parts_.Of(*Owner());
+    roles = parts_.AllRoles();
+    return parts;
 }
 
 uint32_t RectTransform::PartRoles() const {
@@ -51,8 +81,27 @@ UIRect RectTransform::ParentRect() const {
     return {};
 }
 
+uint64_t RectTransform::SizeStamp() const {
+    static uint64_t lastStamp = 0;  // only ever compared with itself, so never reset
+    const RectTransform* parent = ParentRectTransform();
+    const uint64_t parentStamp = parent != nullptr ? parent->SizeStamp() : 0;
+    SizeCache& cache = size_;
+    if (cache.stamp == 0 || cache.version != geometryVersion_ || cache.parent != parent ||
+        cache.parentStamp != parentStamp) {
+        // The parent's size is the one just brought up to date.
+        const glm::vec2 parentSize = parent != nullptr ? parent->size_.size : glm::vec2(0.0f);
+        cache.size = parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+        cache.stamp = ++lastStamp;
+        cache.version = geometryVersion_;
+        cache.parent = parent;
+        cache.parentStamp = parentStamp;
+    }
+    return cache.stamp;
+}
+
 glm::vec2 RectTransform::Size() const {
-    return ParentRect().size * (anchorMax_ - anchorMin_) + sizeDelta_;
+    SizeStamp();
+    return size_.size;
 }
 
 UIRect RectTransform::LocalRect() const {
@@ -98,11 +147,13 @@ template <class Change>
 void RectTransform::ChangeRect(Change&& change) {
     if (Owner() == nullptr) {
         change();
+        OwnGeometryChanged();
         return;
     }
     std::vector<std::pair<RectTransform*, glm::vec2>> saved;
     CollectAnchoredPositions(saved);
     change();
+    OwnGeometryChanged();
     // Parents come before their children in `saved`; a rectangle's own position never changes
     // a child's anchor reference, so one pass puts everything back.
     for (auto& [rect, anchored] : saved) rect->SetAnchoredPosition(anchored);

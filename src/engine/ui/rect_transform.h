@@ -29,7 +29,10 @@ namespace engine::ui {
 class RectTransform : public Component {
     ENGINE_COMPONENT(RectTransform)
   public:
-    RectTransform() : Component(Kind::RectTransform) {}
+    RectTransform() : Component(Kind::RectTransform) { NoteGeometryChanged(); }
+    RectTransform(const RectTransform& other) : Component(other) { CopyGeometry(other); }
+    RectTransform& operator=(const RectTransform&) = delete;
+    ~RectTransform() override { NoteGeometryChanged(); }
     void Visit(FieldVisitor& v) override;
     void OnFieldsLoaded() override;
 
@@ -44,7 +47,10 @@ class RectTransform : public Component {
     void SetSizeDelta(glm::vec2 sizeDelta);
     // Sets `sizeDelta` without keeping the anchored positions below: for a rectangle that is
     // only being given its first size, whose children were placed before it had one.
-    void InitSizeDelta(glm::vec2 sizeDelta) { sizeDelta_ = sizeDelta; }
+    void InitSizeDelta(glm::vec2 sizeDelta) {
+        sizeDelta_ = sizeDelta;
+        OwnGeometryChanged();
+    }
     // Fills the parent with the given insets: `offsetMin` is the lower-left corner's offset
     // from the lower-left anchor, `offsetMax` the upper-right corner's from the upper-right one.
     void SetOffsets(glm::vec2 offsetMin, glm::vec2 offsetMax);
@@ -76,10 +82,26 @@ class RectTransform : public Component {
     const std::vector<UIPart>& Parts() const;
     // Every role of those parts together (UIRole bits).
     uint32_t PartRoles() const;
+    // Both at once, for walks that ask them of every object.
+    const std::vector<UIPart>& Parts(uint32_t& roles) const;
     // The parent's rectangle, or null when the parent has none.
     RectTransform* ParentRectTransform() const;
+    // Raised by every change that may give some rectangle another size or place among its
+    // siblings' anchors (see NoteGeometryChanged).
+    static uint64_t GeometryEpoch();
+
+  protected:
+    void OnCreated() override { NoteGeometryChanged(); }
+    void OnActivated() override { NoteGeometryChanged(); }
+    void OnDeactivated() override { NoteGeometryChanged(); }
+    void OnTornDown() override { NoteGeometryChanged(); }
 
   private:
+    // Raised by every change that may give some rectangle another size: a rectangle's anchors,
+    // size or fields written, a rectangle made, switched on or off, or torn down. Only ever
+    // compared with itself, so it is never reset.
+    static void NoteGeometryChanged();
+    void CopyGeometry(const RectTransform& other);
     UIRect ParentRect() const;
     glm::vec2 AnchorReference() const;
     // Applies a change of this rectangle while every rectangle at or below it keeps its
@@ -105,7 +127,30 @@ class RectTransform : public Component {
     };
     const glm::mat4& WorldToLocal() const;
 
+    // The size, kept while this rectangle's own fields, its parent's rectangle and that one's
+    // kept size (down to the root) stay as they were: layouts and hit tests ask every
+    // rectangle's size many times a frame, each asking its parent's in turn. Each size worked
+    // out gets a new stamp, so a child sees when its parent's changed. A copy starts empty.
+    struct SizeCache {
+        SizeCache() = default;
+        SizeCache(const SizeCache&) {}
+        SizeCache& operator=(const SizeCache&) { return *this; }
+        uint64_t stamp = 0;  // 0: nothing kept
+        uint64_t version = 0;
+        const RectTransform* parent = nullptr;
+        uint64_t parentStamp = 0;
+        glm::vec2 size{0.0f};
+    };
+    // Brings the kept size up to date and gives its stamp.
+    uint64_t SizeStamp() const;
+    void OwnGeometryChanged() {
+        ++geometryVersion_;
+        NoteGeometryChanged();
+    }
+
+    uint64_t geometryVersion_ = 1;  // raised by every change of the fields above
     // Lookups the walks over the hierarchy repeat for every object, every frame.
+    mutable SizeCache size_;
     mutable UIParts parts_;
     mutable ToLocalCache toLocal_;
     mutable Ref<RectTransform> parentRect_;

@@ -82,15 +82,4 @@ const std::vector<UIPart>& PartsOf(const SceneObject& object, UIParts& scratch) 
     return scratch.Of(object);
 }
 
-void ForEachAncestorParts(const SceneObject* object,
-                          const std::function<bool(const std::vector<UIPart>&)>& visit) {
-    UIParts scratch;
-    const RectTransform* rect = object ? RectTransform::Of(object) : nullptr;
-    for (const SceneObject* node = object; node != nullptr; node = node->Parent()) {
-        const bool ownRect = rect != nullptr && rect->Owner() == node;
-        if (!visit(ownRect ? rect->Parts() : scratch.Of(*node))) return;
-        rect = ownRect ? rect->ParentRectTransform() : RectTransform::Of(node->Parent());
-    }
-}
-
 }  // namespace engine::ui

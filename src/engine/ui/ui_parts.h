@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace engine {
@@ -84,10 +83,5 @@ class UIParts {
 
 // The parts of `object` (or of an object without a rectangle, worked out afresh).
 const std::vector<UIPart>& PartsOf(const SceneObject& object, UIParts& scratch);
-
-// Calls `visit` with the parts of `object` and of each ancestor, nearest first, until it
-// returns false; rectangles lead the way up, so the parts come from their caches.
-void ForEachAncestorParts(const SceneObject* object,
-                          const std::function<bool(const std::vector<UIPart>&)>& visit);
 
 }  // namespace engine::ui

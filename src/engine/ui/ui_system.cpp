@@ -26,7 +26,7 @@ void RefreshObject(SceneObject& object, const TextMeasurer& measurer) {
         for (const UIPart& part : rect->Parts()) {
             if (!part.component->Enabled()) continue;
             if (LayoutGroup* group = part.AsLayoutGroup()) {
-                group->Rebuild(&measurer);
+                group->Refresh(&measurer);
             } else if (Selectable* selectable = part.AsSelectable()) {
                 selectable->UpdateTransition();
             }
@@ -243,7 +243,7 @@ void UISystem::Refresh(glm::vec2 screenSize) {
         refreshRoots_[root]->ApplyScreenSize(screenSize);
         for (; next < layoutQueue_.size() && layoutQueue_[next].root == static_cast<int>(root);
              ++next) {
-            layoutQueue_[next].group->Rebuild(&measurer);
+            layoutQueue_[next].group->Refresh(&measurer);
         }
     }
     for (const Ref<Selectable>& known : selectables_) {
