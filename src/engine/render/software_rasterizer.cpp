@@ -449,24 +449,38 @@ void FillTriangle(SDL_Surface& target, Setup& s, const SDL_Vertex v[3], BlendMod
 
 // One textured pixel: the texel at (u, v), modulated by the colour (r, g, b, a), premultiplied,
 // then added or blended.
+struct Texel {
+    uint32_t r, g, b, a;
+};
+
+// The colour of the texel modulated by (mr, mg, mb, ma) and premultiplied; a clear texel's
+// colour is left unworked, as nothing draws it.
+template <bool ModulateColor, bool ModulateAlpha>
+[[gnu::always_inline]] inline Texel PremultipliedTexel(const uint8_t* texel, uint32_t mr,
+                                                       uint32_t mg, uint32_t mb, uint32_t ma) {
+    Texel t{texel[0], texel[1], texel[2], texel[3]};
+    if constexpr (ModulateAlpha) t.a = Div255(t.a * ma);
+    if (t.a == 0) return t;
+    if constexpr (ModulateColor) {
+        t.r = Div255(t.r * mr);
+        t.g = Div255(t.g * mg);
+        t.b = Div255(t.b * mb);
+    }
+    if (t.a < 255) {
+        t.r = Div255(t.r * t.a);
+        t.g = Div255(t.g * t.a);
+        t.b = Div255(t.b * t.a);
+    }
+    return t;
+}
+
 template <bool Additive, bool ModulateColor, bool ModulateAlpha>
 [[gnu::always_inline]] inline void TexturePixel(uint32_t& px, const uint8_t* texel, uint32_t mr,
                                                 uint32_t mg, uint32_t mb, uint32_t ma) {
-    uint32_t a = texel[3];
-    if constexpr (ModulateAlpha) a = Div255(a * ma);
+    const auto [r, g, b, a] =
+        PremultipliedTexel<ModulateColor, ModulateAlpha>(texel, mr, mg, mb, ma);
     // A clear texel leaves the pixel as it is, added or blended.
     if (a == 0) return;
-    uint32_t r = texel[0], g = texel[1], b = texel[2];
-    if constexpr (ModulateColor) {
-        r = Div255(r * mr);
-        g = Div255(g * mg);
-        b = Div255(b * mb);
-    }
-    if (a < 255) {
-        r = Div255(r * a);
-        g = Div255(g * a);
-        b = Div255(b * a);
-    }
     const uint32_t d = px;
     if constexpr (Additive) {
         px = AddColor(d, r, g, b);
@@ -491,26 +505,13 @@ void FillTexelTable(TexelTable& table, const Image& image, uint32_t mr, uint32_t
         const uint8_t* texel =
             image.rgba.data() + size_t(table.v0 + v) * stride + size_t(table.u0) * 4;
         for (int u = 0; u < table.width; ++u, texel += 4) {
-            uint32_t a = texel[3];
-            if constexpr (ModulateAlpha) a = Div255(a * ma);
-            uint32_t r = texel[0], g = texel[1], b = texel[2];
-            if constexpr (ModulateColor) {
-                r = Div255(r * mr);
-                g = Div255(g * mg);
-                b = Div255(b * mb);
-            }
-            if (a < 255) {
-                r = Div255(r * a);
-                g = Div255(g * a);
-                b = Div255(b * a);
-            }
+            const auto [r, g, b, a] =
+                PremultipliedTexel<ModulateColor, ModulateAlpha>(texel, mr, mg, mb, ma);
             *out++ = a == 0 ? 0u : Pack(table.additive ? 0 : a, r, g, b);
         }
     }
 }
 
-// Makes `table` hold the texels [u0, u1] x [v0, v1] of `image` under `color`, keeping what it
-// holds when that is already so.
 // Whether `table` already holds the texels [u0, u1] x [v0, v1] of `image` under `color`.
 bool TableHolds(const TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
                 int u0, int v0, int u1, int v1) {
@@ -519,6 +520,8 @@ bool TableHolds(const TexelTable& table, const Image& image, const SDL_Color& co
            table.u0 + table.width > u1 && table.v0 + table.height > v1;
 }
 
+// Makes `table` hold the texels [u0, u1] x [v0, v1] of `image` under `color`, keeping what it
+// holds when that is already so.
 void PrepareTexelTable(TexelTable& table, const Image& image, const SDL_Color& color, bool additive,
                        int u0, int v0, int u1, int v1) {
     if (TableHolds(table, image, color, additive, u0, v0, u1, v1)) return;
