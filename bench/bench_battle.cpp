@@ -2,9 +2,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,6 +37,43 @@
 #include "engine/platform/app_host.h"
 #include "engine/services/log.h"
 #include "engine/services/services.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define NG_CALLGRIND_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define NG_CALLGRIND_TOGGLE() ((void)0)
+#endif
+
+// Every allocation of the process is counted, so a bench can report how many a step makes.
+// (The compiler cannot see that the replaced new and delete below pair malloc with free.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+std::atomic<uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -244,6 +286,9 @@ class PhysicsClock : public engine::Component {
     ENGINE_COMPONENT(PhysicsClock)
   public:
     std::chrono::steady_clock::time_point lastStepEnd;
+    uint64_t allocationsAtStepEnd = 0;
+    // While set, callgrind collects from each frame's start to the end of its physics steps.
+    bool instrumented = false;
 
   protected:
     void OnStarted() override { StartRoutine(Watch()); }
@@ -252,7 +297,9 @@ class PhysicsClock : public engine::Component {
     engine::Routine Watch() {
         for (;;) {
             co_await engine::NextPhysicsStep{};
+            if (instrumented) NG_CALLGRIND_TOGGLE();
             lastStepEnd = std::chrono::steady_clock::now();
+            allocationsAtStepEnd = allocations.load(std::memory_order_relaxed);
         }
     }
 };
@@ -342,13 +389,19 @@ struct CrowdedBattle : HostedBattle {
     }
 
     void Step() {
+        allocationsAtStart = allocations.load(std::memory_order_relaxed);
+        if (physicsClock->instrumented) NG_CALLGRIND_TOGGLE();
         timer->FrameStarts();
         Frame();
+    }
+    uint64_t PhysicsAllocations() const {
+        return physicsClock->allocationsAtStepEnd - allocationsAtStart;
     }
 
     int creeps;
     int towers = 0;
     size_t placed = 0;
+    uint64_t allocationsAtStart = 0;
     Path* path = nullptr;
     StepTimer* timer = nullptr;
     PhysicsClock* physicsClock = nullptr;
@@ -363,9 +416,11 @@ void BM_BattleAtScale(benchmark::State& state) {
     double stepSeconds = 0.0;
     double physicsSeconds = 0.0;
     double creeps = 0.0;
+    double physicsAllocations = 0.0;
     for (auto _ : state) {
         battle.Step();
         state.PauseTiming();
+        physicsAllocations += static_cast<double>(battle.PhysicsAllocations());
         stepSeconds += battle.timer->LastStepSeconds();
         const std::chrono::duration<double> physics =
             battle.physicsClock->lastStepEnd - battle.timer->FrameStart();
@@ -378,11 +433,41 @@ void BM_BattleAtScale(benchmark::State& state) {
         static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["step_ms"] = stepSeconds / frames * 1e3;
     state.counters["physics_ms"] = physicsSeconds / frames * 1e3;
+    state.counters["physics_allocs"] = physicsAllocations / frames;
     state.counters["creeps"] = creeps / frames;
     state.counters["towers"] = battle.towers;
 }
 BENCHMARK(BM_BattleAtScale)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+// `--callgrind-steps=N CREEPS`: the crowded battle with CREEPS creeps, then N frames of it with
+// callgrind collecting (run under `valgrind --tool=callgrind --collect-atstart=no`) from each
+// frame's start to the end of its physics steps; divide the collected instructions by N.
+int CountPhysicsSteps(int steps, int creepCount) {
+    CrowdedBattle battle(creepCount);
+    battle.physicsClock->instrumented = true;
+    uint64_t physicsAllocations = 0;
+    for (int i = 0; i < steps; ++i) {
+        battle.Step();
+        physicsAllocations += battle.PhysicsAllocations();
+        battle.TopUp();
+    }
+    battle.physicsClock->instrumented = false;
+    std::printf("instrumented %d physics steps with %d creeps, %.1f allocations a step\n", steps,
+                creepCount, static_cast<double>(physicsAllocations) / std::max(steps, 1));
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    constexpr const char* kCount = "--callgrind-steps=";
+    if (argc >= 2 && std::strncmp(argv[1], kCount, std::strlen(kCount)) == 0) {
+        const int steps = std::atoi(argv[1] + std::strlen(kCount));
+        return CountPhysicsSteps(steps, argc >= 3 ? std::atoi(argv[2]) : 1000);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
