@@ -250,7 +250,8 @@ void UnitCreep::HaltToAttack() {
         }
         speedMultiplier = 1.0f;
     }
-    if (!hasTarget && !resetingAim) StartRoutine(ResetAim());
+    // A turret that never turned has nothing to turn back: no routine is made for it.
+    if (!hasTarget && !resetingAim && turretShifted && turretPivot) StartRoutine(ResetAim());
 }
 
 // ---- walking ---------------------------------------------------------------------------------
@@ -582,11 +583,9 @@ void UnitCreep::ClearBuffOnTarget(UnitCreep* tgtCreep) {
 }
 
 void UnitCreep::SupportClearAllTarget() {
-    while (!supportTgtList.empty()) {
-        UnitCreep* target = supportTgtList.front().Get();
-        ClearBuffOnTarget(target);
-        supportTgtList.erase(supportTgtList.begin());
-    }
+    // Clearing a target's buff leaves this list alone, so it is walked once and emptied after.
+    for (const engine::Ref<UnitCreep>& ref : supportTgtList) ClearBuffOnTarget(ref.Get());
+    supportTgtList.clear();
 }
 
 void UnitCreep::DetachFromSources() {

@@ -168,6 +168,8 @@ void UnitGrid::File(uint32_t id) {
         }
         return;
     }
+    entry.x = at.x;
+    entry.z = at.z;
     const glm::ivec3 cell =
         cells_.RangeOf(engine::Aabb{glm::vec3(at.x, 0.0f, at.z), glm::vec3(at.x, 0.0f, at.z)}).min;
     if (entry.filed && !entry.loose && entry.cell == cell) return;
@@ -201,13 +203,24 @@ bool UnitGrid::Candidates(const glm::vec3& pos, float range) {
         glm::vec3(pos.x - half, 0.0f, pos.z - half), glm::vec3(pos.x + half, 0.0f, pos.z + half)});
     // A box of more cells than entries costs more than the list itself.
     if (box.CellCount() > static_cast<int64_t>(entryCount_) + 16) return false;
+    // The box's corners lie farther than the owner's test reaches: a unit filed beyond its own
+    // widened reach on the ground plane is one the test rejects (its distance in space is no
+    // shorter), so it is left out here without reading its object's place.
     for (int z = box.min.z; z <= box.max.z; ++z) {
         for (int x = box.min.x; x <= box.max.x; ++x) {
             const std::vector<uint32_t>* items = cells_.ItemsAt(glm::ivec3(x, 0, z));
             if (items == nullptr) continue;
             for (uint32_t id : *items) {
                 const Entry& entry = entries_[id];
-                if (Unit* unit = entry.unit.Get()) scratch_.emplace_back(entry.rank, unit);
+                Unit* unit = entry.unit.Get();
+                if (unit == nullptr) continue;
+                const float own = range + unit->GetRadius();
+                const float limit = own + std::abs(own) * kSlackFraction + kSlack;
+                const float dx = entry.x - pos.x;
+                const float dz = entry.z - pos.z;
+                // Not finite or unsure: the owner's test decides.
+                if (limit < 0.0f || dx * dx + dz * dz > limit * limit) continue;
+                scratch_.emplace_back(entry.rank, unit);
             }
         }
     }

@@ -65,6 +65,10 @@ class UnitGrid final : public engine::TransformWatcher {
         engine::Ref<engine::SceneObject> watched;
         uint32_t rank = 0;  // its place in `ordered_`: list order
         glm::ivec3 cell{0};
+        // Where the unit stood on the ground plane when last filed: its place now, since any
+        // move since is told and refiled before a query reads it.
+        float x = 0.0f;
+        float z = 0.0f;
         bool filed = false;  // in the cells (or in `loose_`, when not finite)
         bool loose = false;  // its place is not finite
         bool stale = false;  // waiting in `stale_`
