@@ -147,8 +147,7 @@ glm::vec3 Unit::GetTargetPoint() const {
 }
 
 bool Unit::IsDestroyed() const {
-    return hp <= 0.0f || Owner() == nullptr || !Owner()->ActiveInHierarchy() ||
-           engine::Component::IsDestroyed();
+    return hp <= 0.0f || !OwnerActive() || engine::Component::IsDestroyed();
 }
 
 // ---- status effects --------------------------------------------------------------------------
@@ -188,7 +187,8 @@ bool Unit::MergeEffect(const Effect& effect) {
         effectImmunityList.end()) {
         return true;
     }
-    effect.hitVisualEffect.Spawn(GetTargetPoint(), kNoRotation);
+    // Where the unit is hit is only worked out when there is something to show there.
+    if (effect.hitVisualEffect.obj) effect.hitVisualEffect.Spawn(GetTargetPoint(), kNoRotation);
 
     if (!effect.stackable) {
         for (Effect& existing : allEffectList) {

@@ -19,10 +19,6 @@ void Component::SetEnabled(bool enabled) {
     if (World* world = GetWorld()) world->OnEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && owner_ != nullptr && owner_->ActiveInHierarchy() && !IsDestroyed();
-}
-
 RoutineHandle Component::StartRoutine(Routine routine) {
     World* world = GetWorld();
     if (world == nullptr || !owner_->ActiveInHierarchy() || IsDestroyed()) {

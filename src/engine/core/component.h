@@ -73,7 +73,11 @@ class Component : public Object {
     World* GetWorld() const;
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    // Read from the component alone (the owner's activity is mirrored here), so the world's
+    // per-step visits touch nothing else.
+    bool IsActiveAndEnabled() const { return enabled_ && ownerActive_ && !IsDestroyed(); }
+    // Whether the component lives on an object that is active in the hierarchy.
+    bool OwnerActive() const { return ownerActive_; }
     bool HasStarted() const { return started_; }
     // The place in the world's creation order (the order of FindAll); 0 outside a world.
     uint64_t CreationOrder() const { return sequence_; }
@@ -111,6 +115,9 @@ class Component : public Object {
 
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
+    // Always owner_ != nullptr && owner_->ActiveInHierarchy(): the owner writes it wherever its
+    // activity in the hierarchy is worked out, and when the component is added.
+    bool ownerActive_ = false;
     Kind kind_ = Kind::Other;
     bool created_ = false;
     bool activated_ = false;  // OnActivated ran and OnDeactivated has not yet

@@ -38,8 +38,10 @@ void SceneObject::RefreshActiveInHierarchy(bool notify) {
     if (notify && world_ != nullptr) world_->OnActiveChanged(*this);
 }
 
+// The one place activity in the hierarchy is worked out; the components' mirrors follow it.
 void SceneObject::UpdateActiveSubtree() {
     activeInHierarchy_ = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+    for (auto& component : components_) component->ownerActive_ = activeInHierarchy_;
     for (auto& child : children_) child->UpdateActiveSubtree();
 }
 
@@ -207,29 +209,19 @@ void SceneObject::MarkTransformDirty() {
 }
 
 uint64_t SceneObject::TransformVersion() const {
-    UpdateWorldMatrix();
+    LocalToWorld();
     return transformVersion_;
 }
 
 void SceneObject::UpdateWorldMatrix() const {
-    if (!worldDirty_) return;
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) *
                       glm::mat4_cast(localRotation_) * glm::scale(glm::mat4(1.0f), localScale_);
     localToWorld_ = parent_ != nullptr ? parent_->LocalToWorld() * local : local;
     worldDirty_ = false;
 }
 
-const glm::mat4& SceneObject::LocalToWorld() const {
-    UpdateWorldMatrix();
-    return localToWorld_;
-}
-
 glm::mat4 SceneObject::WorldToLocal() const {
     return glm::inverse(LocalToWorld());
-}
-
-glm::vec3 SceneObject::Position() const {
-    return glm::vec3(LocalToWorld()[3]);
 }
 
 glm::quat SceneObject::Rotation() const {
@@ -291,6 +283,7 @@ glm::vec3 SceneObject::Up() const {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    raw->ownerActive_ = activeInHierarchy_;
     components_.push_back(std::move(component));
     ++componentsVersion_;
     if (world_ != nullptr) world_->OnComponentAdded(*raw);

@@ -75,14 +75,17 @@ class SceneObject final : public Object {
     void SetLocalPose(const glm::vec3& position, const glm::quat& rotation);
 
     // World transform.
-    glm::vec3 Position() const;
+    glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
     glm::quat Rotation() const;
     // Product of the local scales up the chain (exact for unrotated parents).
     glm::vec3 WorldScale() const;
     void SetPosition(const glm::vec3& position);
     void SetRotation(const glm::quat& rotation);
     void SetPose(const glm::vec3& position, const glm::quat& rotation);
-    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const {
+        if (worldDirty_) UpdateWorldMatrix();
+        return localToWorld_;
+    }
     glm::mat4 WorldToLocal() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
