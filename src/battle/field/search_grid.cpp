@@ -33,8 +33,9 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 
 }  // namespace
 
-SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
+SearchGrid::SearchGrid(std::vector<NodeTD>& graph)
     : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1) {
+    TakeIn(graph);
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
     // Neighbour lists point into the same array; anything else is not part of the grid.
@@ -116,8 +117,25 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     BuildBuckets();
 }
 
+void SearchGrid::TakeIn(std::vector<NodeTD>& graph) {
+    // Copies of one array share its states, so that each stays in step with every write.
+    const bool shared = count_ > 0 && graph.front().walkable.kept_ != nullptr &&
+                        graph.front().walkable.kept_->bytes.size() == count_;
+    kept_ = shared ? graph.front().walkable.kept_ : std::make_shared<NodeStates>(count_);
+    for (size_t i = 0; i < count_; ++i) {
+        NodeWalkable& link = graph[i].walkable;
+        link.kept_ = kept_;
+        link.index_ = i;
+        kept_->bytes[i] = graph[i].KeptState();
+    }
+}
+
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
-    return graph.data() == data_ && graph.size() == count_;
+    // An array made anew in the same place holds nodes that were never taken in.
+    return graph.data() == data_ && graph.size() == count_ &&
+           (count_ == 0 ||
+            (graph.front().walkable.kept_ == kept_ && graph.back().walkable.kept_ == kept_ &&
+             graph.back().walkable.index_ == count_ - 1));
 }
 
 void SearchGrid::ExpandedBy(std::vector<uint64_t>& bits) const {
@@ -327,16 +345,17 @@ void SearchGrid::Rescale(float f) {
 }
 
 void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
-    // Walkability and towers can change between searches, never during one; most nodes are
-    // free ground, where only an occupied one needs its tower asked.
+    // Walkability and towers can change between searches, never during one; only a node
+    // holding a tower needs its record read.
     const size_t first = static_cast<size_t>(node) & ~((size_t{1} << kRunShift) - 1);
     const size_t last = std::min(count_, first + (size_t{1} << kRunShift));
     const uint32_t fresh = stamp_ << kStampShift;
     const NodeTD* nodes = graph.data();
+    const uint8_t* kept = kept_->bytes.data();
     for (size_t i = first; i < last; ++i) {
-        // Most nodes are open ground without a tower: only a tower needs a jump.
-        const NodeTD& node = nodes[i];
-        const bool blocked = !node.walkable | (node.occupiedTower && node.IsBlocked());
+        const uint8_t state = kept[i];
+        const bool blocked = (state & NodeStates::kUnwalkable) != 0 ||
+                             ((state & NodeStates::kHoldsTower) != 0 && BlockedNow(nodes[i]));
         cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
         cells_[i].g = blocked ? -kUnreached : kUnreached;
     }

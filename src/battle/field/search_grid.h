@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -12,19 +13,24 @@ struct GridSearchSettings;
 // A flat copy of one platform grid's fixed parts, made for the A* search and the nearest-node
 // lookup: node positions, neighbour lists as index arrays with their costs and directions, the
 // cells beside each diagonal step, and a bucket index of the positions. What changes during a
-// battle (walkability, towers) is still read from the nodes themselves, once per search and
-// node. The search keeps its scratch state here, stamped with a search number instead of being
-// cleared, so a search allocates nothing and leaves the nodes' own search fields untouched.
+// battle (walkability, towers) the nodes write into the kept states this copy takes them into,
+// a byte a node, so a search reads the node records of tower cells only. The search keeps its
+// scratch state here, stamped with a search number instead of being cleared, so a search allocates
+// nothing and leaves the nodes' own search fields untouched.
 //
 // Built when a grid is first searched, from a grid that is complete: positions and neighbour
 // lists must not change afterwards (a platform's grid is fixed once formatted). The owner of the
 // grid makes a new one when it makes a new grid.
 class SearchGrid {
   public:
-    explicit SearchGrid(const std::vector<NodeTD>& graph);
+    // Takes the nodes into the grid's kept states: those of another copy of the same array,
+    // or new ones.
+    explicit SearchGrid(std::vector<NodeTD>& graph);
 
-    // Whether this copy was made from exactly this node array.
+    // Whether this copy was made from exactly this node array, its nodes still in its states.
     bool Matches(const std::vector<NodeTD>& graph) const;
+    // The kept state of node `node`, as its writes left it.
+    uint8_t KeptState(int node) const { return kept_->bytes[static_cast<size_t>(node)]; }
 
     // The A* search from node `start` to node `end` of `graph` (this copy's own grid), with the
     // corner rule, the straight-on bonus and the open set's tie order of the search that scans
@@ -52,7 +58,12 @@ class SearchGrid {
     bool Read(const std::vector<uint64_t>& expanded, int start, int node) const;
     // Whether node `node` is blocked for a search now.
     static bool BlockedNow(const NodeTD& node) {
-        return !node.walkable || (node.occupiedTower && node.IsBlocked());
+        return !node.walkable || (node.IsOccupied() && node.IsBlocked());
+    }
+    // The same from a kept state, asking the node only when it holds a tower.
+    static bool BlockedNow(uint8_t kept, const NodeTD& node) {
+        return (kept & NodeStates::kUnwalkable) != 0 ||
+               ((kept & NodeStates::kHoldsTower) != 0 && BlockedNow(node));
     }
 
   private:
@@ -109,8 +120,11 @@ class SearchGrid {
 
     static constexpr int kMaxDegree = 16;  // neighbours a straight-on mask can tell apart
 
+    void TakeIn(std::vector<NodeTD>& graph);
+
     const NodeTD* data_ = nullptr;
     size_t count_ = 0;
+    std::shared_ptr<NodeStates> kept_;
     std::vector<glm::vec3> pos_;
     // Node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]. Grids of few neighbours a node give
     // every node the same number, stride_, padding with steps onto the wall: the cell after the
