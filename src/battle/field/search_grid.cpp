@@ -34,7 +34,7 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 }  // namespace
 
 SearchGrid::SearchGrid(std::vector<NodeTD>& graph)
-    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1) {
+    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1), reach_(graph.size()) {
     TakeIn(graph);
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
@@ -203,13 +203,6 @@ void SearchGrid::PrepareCorners(float gridSize) {
 // the lowest one a word of 64 buckets at a time.
 namespace {
 
-// Without branches: which of two open nodes comes first is as good as a coin toss.
-bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
-    const bool sameF = f1 == f2;
-    const bool sameG = g1 == g2;
-    return (!sameF & (f1 < f2)) | (sameF & !sameG & (g1 < g2)) | (sameF & sameG & (slot1 < slot2));
-}
-
 constexpr int64_t kNoBucket = int64_t{1} << 40;
 constexpr float kBucketRange = 1e12f;
 constexpr float kBucketsPerCell = 256.0f;
@@ -278,17 +271,7 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
     }
     openHeads_.swap(heads);
     openBits_.swap(bits);
-    // Open nodes keep their buckets counted from the first one kept, which moved.
-    const int32_t moved = static_cast<int32_t>(bucketBase_ - base);
     bucketBase_ = base;
-    for (int64_t b = used ? touchedLow_ : 0; b <= touchedHigh_; ++b) {
-        const int64_t at = b - bucketBase_;
-        if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
-        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
-             n = cells_[static_cast<size_t>(n)].next) {
-            cells_[static_cast<size_t>(n)].bucket += moved;
-        }
-    }
 }
 
 void SearchGrid::Rescale(float f) {
@@ -335,30 +318,31 @@ void SearchGrid::Rescale(float f) {
         const uint64_t bit = uint64_t{1} << (at & 63);
         const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : Wall();
         bitWord |= bit;
-        s.prev = Wall();
         s.next = head;
-        s.bucket = static_cast<int32_t>(at);
-        cells_[static_cast<size_t>(head)].prev = n;
         openHeads_[static_cast<size_t>(at)] = n;
     }
     lowestBucket_ = touchedLow_;
 }
 
-void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
+void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
     // Walkability and towers can change between searches, never during one; only a node
-    // holding a tower needs its record read.
-    const size_t first = static_cast<size_t>(node) & ~((size_t{1} << kRunShift) - 1);
-    const size_t last = std::min(count_, first + (size_t{1} << kRunShift));
-    const uint32_t fresh = stamp_ << kStampShift;
+    // holding a tower needs its record read. A pass over every cell costs less than asking, at
+    // every step, whether the step's cell was set for this search: most searches reach a good
+    // part of the grid.
     const NodeTD* nodes = graph.data();
     const uint8_t* kept = kept_->bytes.data();
-    for (size_t i = first; i < last; ++i) {
+    Cell* cell = cells_.data();
+    for (size_t i = 0; i < count_; ++i) {
         const uint8_t state = kept[i];
-        const bool blocked = (state & NodeStates::kUnwalkable) != 0 ||
-                             ((state & NodeStates::kHoldsTower) != 0 && BlockedNow(nodes[i]));
-        cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
-        cells_[i].g = blocked ? -kUnreached : kUnreached;
+        bool blocked = (state & NodeStates::kUnwalkable) != 0;
+        if ((state & NodeStates::kHoldsTower) != 0) [[unlikely]] {
+            blocked = blocked || BlockedNow(nodes[i]);
+        }
+        cell[i].word = blocked ? kBlockedBit : 0u;
+        cell[i].g = blocked ? -kUnreached : kUnreached;
     }
+    cell[count_].word = kClose | kBlockedBit;
+    cell[count_].g = -kUnreached;
 }
 
 const float* SearchGrid::DistancesTo(int end) {
@@ -385,13 +369,7 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     if (settings.diagonal && settings.gridSize != cornerGridSize_) {
         PrepareCorners(settings.gridSize);
     }
-    if (++stamp_ == kStampLimit) {
-        for (Cell& cell : cells_) cell.word = 0;
-        stamp_ = 1;
-    }
-    Cell& wall = cells_[count_];
-    wall.word = (stamp_ << kStampShift) | kClose | kBlockedBit;
-    wall.g = -kUnreached;
+    ResetCells(graph);
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
     bucketScale_ =
         ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
@@ -402,12 +380,12 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                      ? static_cast<int64_t>(firstScaled)
                      : 0);
 
-    const bool found = settings.diagonal ? SearchWith<true>(graph, start, end, settings.gridSize)
-                                         : SearchWith<false>(graph, start, end, settings.gridSize);
+    const bool found = settings.diagonal ? SearchWith<true>(start, end, settings.gridSize)
+                                         : SearchWith<false>(start, end, settings.gridSize);
     if (!found) return false;
     for (int n = end; n != start;) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
-        n = edgeSource_[static_cast<size_t>(cells_[static_cast<size_t>(n)].parentEdge)];
+        n = edgeSource_[static_cast<size_t>(reach_[static_cast<size_t>(n)].parentEdge)];
     }
     nodesBackToStart.push_back(&graph[static_cast<size_t>(start)]);
     return true;
@@ -417,21 +395,22 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 // comparison per step where scores are sound. Written as one loop over local copies of the arrays
 // and counters, so that nothing needs reloading after the stores into the cells.
 template <bool kDiagonal>
-bool SearchGrid::SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
-    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(graph, start, end, gridSize);
+bool SearchGrid::SearchWith(int start, int end, float gridSize) {
+    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(start, end, gridSize);
     switch (stride_) {
         case 4:
-            return Search<kDiagonal, true, 4>(graph, start, end, gridSize);
+            return Search<kDiagonal, true, 4>(start, end, gridSize);
         case 8:
-            return Search<kDiagonal, true, 8>(graph, start, end, gridSize);
+            return Search<kDiagonal, true, 8>(start, end, gridSize);
         default:
-            return Search<kDiagonal, true, 0>(graph, start, end, gridSize);
+            return Search<kDiagonal, true, 0>(start, end, gridSize);
     }
 }
 
 template <bool kDiagonal, bool kSoundScale, int kStride>
-bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
+bool SearchGrid::Search(int start, int end, float gridSize) {
     Cell* const cell = cells_.data();
+    Reach* const reach = reach_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
     const Edge* const edges = edges_.data();
     const uint16_t* const straightMask = edgeStraightOn_.data();
@@ -441,7 +420,6 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     size_t freedHead = 0;
     size_t freedTail = 0;
     uint32_t used = 0;
-    const uint32_t stamp = stamp_;
     float scale = bucketScale_;
     int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
     uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
@@ -455,14 +433,6 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
 
-    // A node's cell for this search, read in with its run at the first sight of any of them.
-    auto see = [&](int n) __attribute__((always_inline))->Cell& {
-        Cell& c = cell[n];
-        if ((c.word >> kStampShift) != stamp) [[unlikely]] {
-            ReadRun(graph, n);
-        }
-        return c;
-    };
     auto bucketOf = [&scale](float f) -> int64_t {
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
@@ -498,22 +468,24 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int32_t stored = heads[bucket];
         const int32_t head = (bitWord & bit) != 0 ? stored : wall;
         bitWord |= bit;
-        s.prev = wall;
         s.next = head;
-        s.bucket = static_cast<int32_t>(at);
-        cell[head].prev = n;
         heads[bucket] = n;
         ++openCount;
     };
-    auto unlink = [&](const Cell& s) __attribute__((always_inline)) {
-        const int32_t at = s.bucket;
-        const bool first = s.prev == wall;
-        int32_t* const before = first ? &heads[base + at] : &cell[s.prev].next;
-        *before = s.next;
-        cell[s.next].prev = s.prev;
-        const uint64_t emptied = first && s.next == wall ? 1u : 0u;
+    // Takes node `n` out of its bucket's list, `before` being the link that names it.
+    auto unlinkAfter = [&](int32_t * before, int64_t bucket, int n) __attribute__((always_inline)) {
+        *before = cell[n].next;
+        const int64_t at = bucket - base;
+        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
         bits[at >> 6] &= ~(emptied << (at & 63));
         --openCount;
+    };
+    // An open node scored better is found from its bucket's head: buckets hold a node or two.
+    auto unlink = [&](int n, const Cell& s) __attribute__((always_inline)) {
+        const int64_t bucket = bucketOf(s.f);
+        int32_t* before = &heads[bucket];
+        while (*before != n) before = &cell[*before].next;
+        unlinkAfter(before, bucket, n);
     };
     auto done = [&](bool found) {
         expandedCount_ = expandedCount;
@@ -523,11 +495,11 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     };
 
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
-    const uint32_t closed = (stamp << kStampShift) | kClose;
+    const uint32_t closed = kClose;
     int current = start;
-    Cell& origin = see(start);
+    Cell& origin = cell[start];
     origin.g = 0.0f;
-    origin.parentEdge = -1;
+    reach[start].parentEdge = -1;
     while (true) {
         Cell& c = cell[current];
         const float g = c.g;
@@ -536,7 +508,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
-        const int32_t parentEdge = c.parentEdge;
+        const int32_t parentEdge = reach[current].parentEdge;
         const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
         // With a stride, a node's steps are found without looking anything up.
         const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
@@ -544,7 +516,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         for (int32_t k = first; k < last; ++k) {
             const Edge& edge = edges[k];
             const int n = edge.target;
-            Cell& s = see(n);
+            Cell& s = cell[n];
             const uint32_t w = s.word;
             // A closed or open node was not blocked when it was opened: only a node not yet
             // opened can be.
@@ -560,7 +532,7 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
                     for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
                          e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
-                        cornerCut = (see(corner_[static_cast<size_t>(e)]).word & kBlockedBit) != 0;
+                        cornerCut = (cell[corner_[static_cast<size_t>(e)]].word & kBlockedBit) != 0;
                     }
                 }
             }
@@ -583,15 +555,15 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
                 if (open && !(s.g > tentative)) continue;
             }
             if (open) {
-                unlink(s);
+                unlink(n, s);
             } else {
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
                 if (cornerCut) continue;
                 s.word = w | kOpen;
-                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
+                reach[n].slot = freedHead < freedTail ? freed[freedHead++] : used++;
             }
-            s.parentEdge = k;
+            reach[n].parentEdge = k;
             s.g = tentative;
             // Opened without a corner penalty, so the estimate is the distance itself.
             s.f = tentative + distance[n];
@@ -606,14 +578,21 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
             pending = bits[at >> 6];
         }
         lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
-        int picked = heads[lowest];
-        for (int n = cell[picked].next; n != wall; n = cell[n].next) {
+        int32_t* pickedLink = &heads[lowest];
+        int picked = *pickedLink;
+        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
+            const int n = *link;
             const Cell& a = cell[n];
             const Cell& b = cell[picked];
-            picked = Lower(a.f, a.g, a.slot, b.f, b.g, b.slot) ? n : picked;
+            // Slots only tell apart nodes of equal scores, which are few.
+            const bool lower = a.f != b.f   ? a.f < b.f
+                               : a.g != b.g ? a.g < b.g
+                                            : reach[n].slot < reach[picked].slot;
+            pickedLink = lower ? link : pickedLink;
+            picked = lower ? n : picked;
         }
-        unlink(cell[picked]);
-        freed[freedTail++] = cell[picked].slot;
+        unlinkAfter(pickedLink, lowest, picked);
+        freed[freedTail++] = reach[picked].slot;
         if (picked == end) return done(true);
         current = picked;
     }
