@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -332,15 +333,38 @@ void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
     const NodeTD* nodes = graph.data();
     const uint8_t* kept = kept_->bytes.data();
     Cell* cell = cells_.data();
-    for (size_t i = 0; i < count_; ++i) {
-        const uint8_t state = kept[i];
-        bool blocked = (state & NodeStates::kUnwalkable) != 0;
-        if ((state & NodeStates::kHoldsTower) != 0) [[unlikely]] {
-            blocked = blocked || BlockedNow(nodes[i]);
-        }
+    auto reset = [&](size_t i, bool blocked) __attribute__((always_inline)) {
         cell[i].word = blocked ? kBlockedBit : 0u;
         cell[i].g = blocked ? -kUnreached : kUnreached;
+    };
+    auto resetOne = [&](size_t i) {
+        const uint8_t state = kept[i];
+        reset(i, (state & NodeStates::kUnwalkable) != 0 ||
+                     ((state & NodeStates::kHoldsTower) != 0 && BlockedNow(nodes[i])));
+    };
+    // A cell's word and G as one store, free and blocked.
+    struct Fresh {
+        uint32_t word;
+        float g;
+    };
+    static_assert(offsetof(Cell, word) == 0 && offsetof(Cell, g) == 4);
+    const Fresh fresh[2] = {{0u, kUnreached}, {kBlockedBit, -kUnreached}};
+    // Eight states at a time while none of them holds a tower.
+    constexpr uint64_t kTowerBits = 0x0202020202020202u;
+    size_t i = 0;
+    for (; i + 8 <= count_; i += 8) {
+        uint64_t states;
+        std::memcpy(&states, kept + i, sizeof states);
+        if ((states & kTowerBits) != 0) [[unlikely]] {
+            for (size_t k = i; k < i + 8; ++k) resetOne(k);
+            continue;
+        }
+        for (size_t k = 0; k < 8; ++k) {
+            std::memcpy(static_cast<void*>(&cell[i + k]),
+                        &fresh[(states >> (8 * k)) & NodeStates::kUnwalkable], sizeof fresh[0]);
+        }
     }
+    for (; i < count_; ++i) resetOne(i);
     cell[count_].word = kClose | kBlockedBit;
     cell[count_].g = -kUnreached;
 }
@@ -424,10 +448,8 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
     int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
     uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
     int64_t base = bucketBase_;
-    int64_t low = bucketBase_;
     int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
     int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
-    int64_t touchedLow = kNoBucket;
     int64_t touchedHigh = -kNoBucket;
     size_t openCount = 0;
     int32_t* const expanded = expanded_.data();
@@ -442,23 +464,21 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
     const int32_t wall = Wall();
     auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
         int64_t bucket = bucketOf(s.f);
-        if (bucket < low || bucket >= high) [[unlikely]] {
-            touchedLow_ = touchedLow;
+        if (bucket < base || bucket >= high) [[unlikely]] {
+            // No bucket below the lowest holds a node: the lowest bounds the buckets in use.
+            touchedLow_ = lowest;
             touchedHigh_ = touchedHigh;
             lowestBucket_ = lowest;
             GrowBuckets(bucket, s.f);
             scale = bucketScale_;
             bucket = bucketOf(s.f);
-            touchedLow = touchedLow_;
             touchedHigh = touchedHigh_;
             lowest = lowestBucket_;
             heads = openHeads_.data() - bucketBase_;
             bits = openBits_.data();
             base = bucketBase_;
-            low = bucketBase_;
             high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
         }
-        touchedLow = std::min(touchedLow, bucket);
         touchedHigh = std::max(touchedHigh, bucket);
         lowest = std::min(lowest, bucket);
         const int64_t at = bucket - base;
@@ -489,7 +509,7 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
     };
     auto done = [&](bool found) {
         expandedCount_ = expandedCount;
-        touchedLow_ = touchedLow;
+        touchedLow_ = lowest;
         touchedHigh_ = touchedHigh;
         return found;
     };
@@ -513,7 +533,7 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
         // With a stride, a node's steps are found without looking anything up.
         const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
         const int32_t last = kStride > 0 ? first + kStride : edgeFirst[current + 1];
-        for (int32_t k = first; k < last; ++k) {
+        auto step = [&](int32_t k) __attribute__((always_inline)) {
             const Edge& edge = edges[k];
             const int n = edge.target;
             Cell& s = cell[n];
@@ -522,10 +542,10 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
             // opened can be.
             if constexpr (!kSoundScale) {
                 if ((w & kListBits) == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) {
-                    continue;
+                    return;
                 }
             } else if constexpr (kDiagonal) {
-                if (s.g == -kUnreached) continue;  // no corner to look at for it
+                if (s.g == -kUnreached) return;  // no corner to look at for it
             }
             bool cornerCut = false;
             if constexpr (kDiagonal) {
@@ -540,26 +560,27 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
             // Keeping straight on is a little cheaper; the first step out of the start has
             // nothing to continue.
             const bool straight =
-                wideDirection == nullptr
+                kStride > 0 || wideDirection == nullptr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
             // A factor looked up, not chosen by a jump: which step keeps straight on is no
             // pattern a branch can learn.
-            const float tentative = g + kStepFactor[straight ? 1 : 0] * (penalty + edge.cost);
+            const float length = kDiagonal ? penalty + edge.cost : edge.cost;
+            const float tentative = g + kStepFactor[straight ? 1 : 0] * length;
             const bool open = (w & kListBits) == kOpen;
             if constexpr (kSoundScale) {
                 // Scores are finite: closed and blocked nodes never compare above, a node not yet
                 // reached always does.
-                if (!(s.g > tentative)) continue;
+                if (!(s.g > tentative)) return;
             } else {
-                if (open && !(s.g > tentative)) continue;
+                if (open && !(s.g > tentative)) return;
             }
             if (open) {
                 unlink(n, s);
             } else {
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
-                if (cornerCut) continue;
+                if (cornerCut) return;
                 s.word = w | kOpen;
                 reach[n].slot = freedHead < freedTail ? freed[freedHead++] : used++;
             }
@@ -568,8 +589,15 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
             // Opened without a corner penalty, so the estimate is the distance itself.
             s.f = tentative + distance[n];
             link(n, s);
+        };
+        // Grids with a stride have as many steps from every node: the loop is laid out flat.
+        if constexpr (kStride > 0) {
+#pragma GCC unroll 8
+            for (int32_t k = first; k < first + kStride; ++k) step(k);
+        } else {
+            for (int32_t k = first; k < last; ++k) step(k);
         }
-        if (used == 0 || openCount == 0) return done(false);
+        if (openCount == 0) return done(false);
         // The lowest key lies in the lowest bucket that holds any node.
         int64_t at = lowest - base;
         uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));

@@ -83,8 +83,8 @@ class SearchGrid {
     // its F falls in; its list runs one way, the wall cell at its end.
     struct alignas(16) Cell {
         uint32_t word = 0;  // blocked, list
+        float g = 0.0f;     // beside the word: both are set afresh as one
         float f = 0.0f;
-        float g = 0.0f;
         int32_t next = 0;  // open: the next node in its bucket's list
     };
     static_assert(sizeof(Cell) == 16, "a cell is a quarter of a cache line");
