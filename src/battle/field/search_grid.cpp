@@ -257,8 +257,10 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
         Rescale(f);
         return;
     }
+    // At least twice the room: the searches that follow, which start their range afresh, find
+    // room enough and need not grow it again.
     const int64_t size =
-        WordBase(std::max<int64_t>(2 * span, static_cast<int64_t>(openHeads_.size())) + 63);
+        WordBase(std::max<int64_t>(2 * span, 2 * static_cast<int64_t>(openHeads_.size())) + 63);
     const int64_t base = WordBase(low - (size - span) / 2);
     std::vector<int32_t> heads(static_cast<size_t>(size), -1);
     std::vector<uint64_t> bits(static_cast<size_t>(size / 64), 0);
