@@ -100,8 +100,10 @@ SearchGrid::SearchGrid(std::vector<NodeTD>& graph)
                      std::all_of(edges_.begin(), edges_.end(), [](const Edge& edge) {
                          return std::isfinite(edge.cost) && edge.cost < kFarCoordinate;
                      });
-    freedSlots_.resize(count_);  // every node is freed at most once a search
-    expanded_.resize(count_);    // and expanded at most once
+    BuildCompactSteps();
+    // Every node is freed at most once a search; one more is read but never taken.
+    freedSlots_.resize(count_ + 1);
+    expanded_.resize(count_);  // and expanded at most once
     inFirst_.assign(count_ + 1, 0);
     for (size_t e = 0; e < edges_.size(); ++e) {
         if (!IsWall(e)) ++inFirst_[static_cast<size_t>(edges_[e].target) + 1];
@@ -129,6 +131,34 @@ void SearchGrid::TakeIn(std::vector<NodeTD>& graph) {
         link.index_ = i;
         kept_->bytes[i] = graph[i].KeptState();
     }
+}
+
+void SearchGrid::BuildCompactSteps() {
+    compact_.clear();
+    lengths_.clear();
+    if (stride_ == 0 || stride_ > 8 || !ordinaryScale_ || !wideDirection_.empty()) return;
+    std::vector<CompactStep> steps(edges_.size());
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        const int64_t source = edgeSource_[e];
+        const int64_t delta = IsWall(e) ? 0 : edges_[e].target - source;
+        if (delta < INT16_MIN || delta > INT16_MAX) return;
+        const float cost = IsWall(e) ? 0.0f : edges_[e].cost;
+        // Lengths told apart by their bits, as the search adds them.
+        auto known = std::find_if(lengths_.begin(), lengths_.end(),
+                                  [&](float l) { return std::memcmp(&l, &cost, sizeof l) == 0; });
+        if (known == lengths_.end()) {
+            if (lengths_.size() == 256) {
+                lengths_.clear();
+                return;
+            }
+            lengths_.push_back(cost);
+            known = lengths_.end() - 1;
+        }
+        steps[e].delta = static_cast<int16_t>(delta);
+        steps[e].length = static_cast<uint8_t>(known - lengths_.begin());
+        steps[e].straightOn = static_cast<uint8_t>(edgeStraightOn_[e]);
+    }
+    compact_ = std::move(steps);
 }
 
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
@@ -423,19 +453,24 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 template <bool kDiagonal>
 bool SearchGrid::SearchWith(int start, int end, float gridSize) {
     if (!ordinaryScale_) return Search<kDiagonal, false, 0>(start, end, gridSize);
+    const bool compact = !compact_.empty();
     switch (stride_) {
         case 4:
-            return Search<kDiagonal, true, 4>(start, end, gridSize);
+            return compact ? Search<kDiagonal, true, 4, true>(start, end, gridSize)
+                           : Search<kDiagonal, true, 4>(start, end, gridSize);
         case 8:
-            return Search<kDiagonal, true, 8>(start, end, gridSize);
+            return compact ? Search<kDiagonal, true, 8, true>(start, end, gridSize)
+                           : Search<kDiagonal, true, 8>(start, end, gridSize);
         default:
             return Search<kDiagonal, true, 0>(start, end, gridSize);
     }
 }
 
-template <bool kDiagonal, bool kSoundScale, int kStride>
+template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact>
 bool SearchGrid::Search(int start, int end, float gridSize) {
     Cell* const cell = cells_.data();
+    const CompactStep* const compact = compact_.data();
+    const float* const lengths = lengths_.data();
     Reach* const reach = reach_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
     const Edge* const edges = edges_.data();
@@ -531,13 +566,23 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
         const int32_t parentEdge = reach[current].parentEdge;
-        const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
+        const uint32_t straightOn = parentEdge < 0 ? 0u
+                                    : kCompact     ? compact[parentEdge].straightOn
+                                                   : straightMask[parentEdge];
         // With a stride, a node's steps are found without looking anything up.
         const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
         const int32_t last = kStride > 0 ? first + kStride : edgeFirst[current + 1];
         auto step = [&](int32_t k) __attribute__((always_inline)) {
-            const Edge& edge = edges[k];
-            const int n = edge.target;
+            int n;
+            float cost;
+            if constexpr (kCompact) {
+                const CompactStep st = compact[k];
+                n = current + st.delta;
+                cost = lengths[st.length];
+            } else {
+                n = edges[k].target;
+                cost = edges[k].cost;
+            }
             Cell& s = cell[n];
             const uint32_t w = s.word;
             // A closed or open node was not blocked when it was opened: only a node not yet
@@ -567,7 +612,7 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
             // A factor looked up, not chosen by a jump: which step keeps straight on is no
             // pattern a branch can learn.
-            const float length = kDiagonal ? penalty + edge.cost : edge.cost;
+            const float length = kDiagonal ? penalty + cost : cost;
             const float tentative = g + kStepFactor[straight ? 1 : 0] * length;
             const bool open = (w & kListBits) == kOpen;
             if constexpr (kSoundScale) {

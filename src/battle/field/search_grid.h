@@ -99,11 +99,21 @@ class SearchGrid {
         int32_t target = 0;
         float cost = 0.0f;
     };
+    // The same step in a quarter of a cache line per node of four: the target counted from the
+    // source (a step onto the wall leads back to the source, which is closed while its steps are
+    // read), the length as an index into the grid's few lengths, and the straight-on mask.
+    struct CompactStep {
+        int16_t delta = 0;
+        uint8_t length = 0;
+        uint8_t straightOn = 0;
+    };
+    static_assert(sizeof(CompactStep) == 4);
 
     template <bool kDiagonal>
     bool SearchWith(int start, int end, float gridSize);
-    template <bool kDiagonal, bool kSoundScale, int kStride>
+    template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact = false>
     bool Search(int start, int end, float gridSize);
+    void BuildCompactSteps();
     // Every node unreached, blocked as the kept states say, and the wall closed.
     void ResetCells(const std::vector<NodeTD>& graph);
     // The straight distances of every node to `end`, kept while searches go there.
@@ -140,6 +150,10 @@ class SearchGrid {
     // Per edge into a node, which of that node's own edges keep the same direction (bit k for
     // its k-th edge): the straight-on bonus without normalising anything while searching.
     std::vector<uint16_t> edgeStraightOn_;
+    // Grids with a stride, steps short in IDs and few lengths: their steps compacted. Empty
+    // where any of these fails.
+    std::vector<CompactStep> compact_;
+    std::vector<float> lengths_;
     // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
     std::vector<glm::vec3> wideDirection_;
 
