@@ -212,13 +212,11 @@ void UISystem::QueueLayouts() {
 bool UISystem::WidgetsShareTargets() const {
     for (const Ref<Selectable>& known : selectables_) {
         const Selectable* selectable = known.Get();
-        const RectTransform* rect = RectTransform::Of(selectable->Owner());
-        if (rect == nullptr) continue;  // no walk refreshes it
+        const Selectable::OwnParts& own = selectable->Own();
+        if (!own.hasRect) continue;  // no walk refreshes it
         const Graphic* target = selectable->ExplicitTargetGraphic();
         if (target != nullptr && target->Owner() != selectable->Owner()) return true;
-        int onObject = 0;
-        for (const UIPart& part : rect->Parts()) onObject += (part.roles & kRoleSelectable) ? 1 : 0;
-        if (onObject > 1) return true;
+        if (own.selectables > 1) return true;
     }
     return false;
 }
@@ -246,9 +244,10 @@ void UISystem::Refresh(glm::vec2 screenSize) {
             layoutQueue_[next].group->Refresh(&measurer);
         }
     }
+    // A widget with nothing to tint (the bars that show a value) is passed over at once.
     for (const Ref<Selectable>& known : selectables_) {
         Selectable* selectable = known.Get();
-        if (RectTransform::Of(selectable->Owner()) == nullptr) continue;
+        if (!selectable->Own().hasRect || !selectable->Tints()) continue;
         if (ReachingRoot(*selectable->Owner(), refreshRoots_) < 0) continue;
         selectable->UpdateTransition();
     }

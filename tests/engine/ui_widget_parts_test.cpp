@@ -1,0 +1,121 @@
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "ui_test_support.h"
+
+namespace engine {
+namespace {
+
+using ui::Selectable;
+
+// What a widget's own object carries, read afresh from its components.
+Selectable::OwnParts FreshOwnParts(const SceneObject& object) {
+    Selectable::OwnParts parts;
+    for (const auto& component : object.Components()) {
+        if (dynamic_cast<const ui::RectTransform*>(component.get()) != nullptr) {
+            parts.hasRect = true;
+        }
+        if (parts.graphic == nullptr) parts.graphic = dynamic_cast<ui::Graphic*>(component.get());
+        if (dynamic_cast<const Selectable*>(component.get()) != nullptr) ++parts.selectables;
+    }
+    return parts;
+}
+
+class WidgetPartsTest : public uitest::UIFixture {
+  protected:
+    void ExpectKeptEqualsFresh(const Selectable& widget, int change) {
+        const Selectable::OwnParts fresh = FreshOwnParts(*widget.Owner());
+        const Selectable::OwnParts& kept = widget.Own();
+        EXPECT_EQ(kept.hasRect, fresh.hasRect) << "after change " << change;
+        EXPECT_EQ(kept.graphic, fresh.graphic) << "after change " << change;
+        EXPECT_EQ(kept.selectables, fresh.selectables) << "after change " << change;
+        ui::Graphic* target = widget.ExplicitTargetGraphic();
+        EXPECT_EQ(widget.TargetGraphic(), target != nullptr ? target : fresh.graphic)
+            << "after change " << change;
+    }
+};
+
+// Components come and go on a widget's object in random order, kinds and places; after every
+// change, and after every frame that carries out a removal, the widget's kept view of its
+// object is what a fresh read of the object's components gives.
+TEST_F(WidgetPartsTest, KeptOwnPartsFollowEveryComponentChange) {
+    std::mt19937 random(22);
+    SceneObject* object = world.CreateObject("Widget", canvasObject);
+    auto* widget = object->AddComponent<ui::Button>();
+    std::vector<Component*> added;
+    for (int change = 0; change < 300; ++change) {
+        const int what = std::uniform_int_distribution<int>(0, 6)(random);
+        if (what <= 3 || added.empty()) {
+            Component* component = nullptr;
+            switch (what) {
+                case 0:
+                    component = object->AddComponent<ui::Image>();
+                    break;
+                case 1:
+                    component = object->AddComponent<ui::Text>();
+                    break;
+                case 2:
+                    component = object->AddComponent<ui::RectTransform>();
+                    break;
+                default:
+                    component = what == 3
+                                    ? static_cast<Component*>(object->AddComponent<ui::Slider>())
+                                    : object->AddComponent<ui::CanvasGroup>();
+                    break;
+            }
+            added.push_back(component);
+        } else {
+            const size_t at = std::uniform_int_distribution<size_t>(0, added.size() - 1)(random);
+            world.Destroy(added[at]);
+            added.erase(added.begin() + static_cast<std::ptrdiff_t>(at));
+            ExpectKeptEqualsFresh(*widget, change);  // asked before the removal is carried out
+            world.Step(1.0f / 60.0f);
+        }
+        ExpectKeptEqualsFresh(*widget, change);
+        ui.Refresh(screen);
+        ExpectKeptEqualsFresh(*widget, change);
+    }
+}
+
+// A copy of a widget keeps nothing of the original's view: it reads its own object.
+TEST_F(WidgetPartsTest, CopyOfAWidgetReadsItsOwnObject) {
+    ui::Image* image = MakeImage("Original", nullptr, {200, 200}, {100, 50});
+    auto* widget = image->Owner()->AddComponent<ui::Button>();
+    ASSERT_EQ(widget->Own().graphic, image);
+    SceneObject* copy = world.Instantiate(*image->Owner(), canvasObject);
+    auto* copied = copy->GetComponent<ui::Button>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->Own().graphic, copy->GetComponent<ui::Image>());
+    EXPECT_EQ(copied->TargetGraphic(), copy->GetComponent<ui::Image>());
+    ExpectKeptEqualsFresh(*copied, 0);
+}
+
+// A widget that tints nothing is passed over by the refresh; one that gains a graphic is
+// tinted from the next refresh on, and one whose graphic goes stops tinting it.
+TEST_F(WidgetPartsTest, AWidgetTintsTheGraphicItGains) {
+    ui::RectTransform* rect = MakeRect("Bar", nullptr, {200, 200}, {100, 20});
+    auto* slider = rect->Owner()->AddComponent<ui::Slider>();
+    ui::ColorBlock colors;
+    colors.normal = Color(0.2f, 0.4f, 0.6f, 1.0f);
+    slider->SetColors(colors);
+    ui.Refresh(screen);
+    EXPECT_FALSE(slider->Tints());
+    auto* image = rect->Owner()->AddComponent<ui::Image>();
+    image->SetStateTint(Color(1.0f));
+    EXPECT_TRUE(slider->Tints());
+    ui.Refresh(screen);
+    EXPECT_EQ(image->StateTint(), colors.normal);
+    world.Destroy(image);
+    world.Step(1.0f / 60.0f);
+    EXPECT_FALSE(slider->Tints());
+    EXPECT_EQ(slider->TargetGraphic(), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
