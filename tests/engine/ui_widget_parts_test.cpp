@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "ui_test_support.h"
@@ -115,6 +116,83 @@ TEST_F(WidgetPartsTest, AWidgetTintsTheGraphicItGains) {
     world.Step(1.0f / 60.0f);
     EXPECT_FALSE(slider->Tints());
     EXPECT_EQ(slider->TargetGraphic(), nullptr);
+}
+
+// Buttons in a tree of panels with canvas groups; the groups, the panels' activity and the
+// buttons' own flags change at random. After every change the refresh tints each button as
+// its own state, worked out afresh through its groups, says it should.
+TEST_F(WidgetPartsTest, RefreshTintsEveryWidgetAsItsFreshStateSays) {
+    std::mt19937 random(7);
+    ui::ColorBlock colors;
+    colors.normal = Color(1.0f, 0.0f, 0.0f, 1.0f);
+    colors.highlighted = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    colors.pressed = Color(0.0f, 0.0f, 1.0f, 1.0f);
+    colors.disabled = Color(0.5f, 0.5f, 0.5f, 0.5f);
+    const Color untouched(0.1f, 0.2f, 0.3f, 0.4f);
+    std::vector<SceneObject*> panels{canvasObject};
+    std::vector<ui::CanvasGroup*> groups;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject* parent =
+            panels[std::uniform_int_distribution<size_t>(0, panels.size() - 1)(random)];
+        ui::RectTransform* panel = MakeRect("Panel", parent, {400, 300}, {600, 400});
+        panels.push_back(panel->Owner());
+        groups.push_back(panel->Owner()->AddComponent<ui::CanvasGroup>());
+        if (i % 3 == 0) groups.push_back(panel->Owner()->AddComponent<ui::CanvasGroup>());
+    }
+    std::vector<ui::Button*> buttons;
+    for (int i = 0; i < 24; ++i) {
+        SceneObject* parent =
+            panels[std::uniform_int_distribution<size_t>(0, panels.size() - 1)(random)];
+        ui::Image* image = MakeImage("Button", parent, {100.0f + 30.0f * i, 200}, {20, 20});
+        auto* button = image->Owner()->AddComponent<ui::Button>();
+        button->SetColors(colors);
+        if (i % 4 == 0) groups.push_back(image->Owner()->AddComponent<ui::CanvasGroup>());
+        buttons.push_back(button);
+    }
+    auto pick = [&random](size_t count) {
+        return std::uniform_int_distribution<size_t>(0, count - 1)(random);
+    };
+    for (int change = 0; change < 400; ++change) {
+        switch (std::uniform_int_distribution<int>(0, 4)(random)) {
+            case 0: {
+                ui::CanvasGroup* group = groups[pick(groups.size())];
+                group->SetInteractable(!group->Interactable());
+                break;
+            }
+            case 1: {
+                ui::CanvasGroup* group = groups[pick(groups.size())];
+                group->SetIgnoreParentGroups(!group->IgnoreParentGroups());
+                break;
+            }
+            case 2: {
+                ui::CanvasGroup* group = groups[pick(groups.size())];
+                group->SetEnabled(!group->Enabled());
+                break;
+            }
+            case 3: {
+                SceneObject* panel = panels[1 + pick(panels.size() - 1)];
+                panel->SetActive(!panel->ActiveSelf());
+                break;
+            }
+            default: {
+                ui::Button* button = buttons[pick(buttons.size())];
+                button->SetInteractable(!button->Interactable());
+                break;
+            }
+        }
+        for (ui::Button* button : buttons) button->TargetGraphic()->SetStateTint(untouched);
+        ui.Refresh(screen);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const ui::Button& button = *buttons[i];
+            Color expected = untouched;
+            if (button.Owner()->ActiveInHierarchy()) {
+                expected = button.CurrentState() == ui::SelectionState::Disabled ? colors.disabled
+                                                                                 : colors.normal;
+            }
+            EXPECT_EQ(button.TargetGraphic()->StateTint(), expected)
+                << "button " << i << " after change " << change;
+        }
+    }
 }
 
 }  // namespace

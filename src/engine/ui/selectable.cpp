@@ -23,7 +23,11 @@ bool Selectable::IsInteractable() const {
 }
 
 SelectionState Selectable::CurrentState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+    return StateFor(IsInteractable());
+}
+
+SelectionState Selectable::StateFor(bool interactable) const {
+    if (!interactable) return SelectionState::Disabled;
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
     return SelectionState::Normal;
@@ -57,10 +61,18 @@ bool Selectable::Tints() const {
 }
 
 void Selectable::UpdateTransition() {
-    if (transition_ != Transition::ColorTint) return;
+    if (!Tints()) return;
+    ShowState(CurrentState());
+}
+
+void Selectable::UpdateTransition(bool interactable) {
+    if (!Tints()) return;
+    ShowState(StateFor(interactable));
+}
+
+void Selectable::ShowState(SelectionState state) {
     Graphic* target = TargetGraphic();
-    if (target == nullptr) return;
-    switch (CurrentState()) {
+    switch (state) {
         case SelectionState::Normal:
             target->SetStateTint(colors_.normal);
             break;

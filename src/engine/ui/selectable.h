@@ -40,6 +40,9 @@ class Selectable : public Component, public PointerHandler {
     bool IsInteractable() const;
 
     SelectionState CurrentState() const;
+    // The state the widget shows, given whether it can be worked at all (its own flag, its
+    // activity and its canvas groups).
+    SelectionState StateFor(bool interactable) const;
     bool IsPointerInside() const { return pointerInside_; }
     bool IsPointerDown() const { return pointerDown_; }
 
@@ -54,6 +57,8 @@ class Selectable : public Component, public PointerHandler {
     // Puts the tint of the current state on the target graphic; the interface system calls
     // it every frame, so a canvas group's change shows at once.
     void UpdateTransition();
+    // The same, for a refresh that has worked out whether the widget can be worked.
+    void UpdateTransition(bool interactable);
     // Whether UpdateTransition puts a tint anywhere: it tints by colour and has a target.
     bool Tints() const;
 
@@ -85,6 +90,8 @@ class Selectable : public Component, public PointerHandler {
     void OnDeactivated() override;
 
   private:
+    void ShowState(SelectionState state);
+
     // The kept answer of Own(). A copy starts empty: it belongs to another object.
     struct OwnCache {
         OwnCache() = default;

@@ -245,12 +245,48 @@ void UISystem::Refresh(glm::vec2 screenSize) {
         }
     }
     // A widget with nothing to tint (the bars that show a value) is passed over at once.
+    parentFacts_.clear();
     for (const Ref<Selectable>& known : selectables_) {
         Selectable* selectable = known.Get();
         if (!selectable->Own().hasRect || !selectable->Tints()) continue;
-        if (ReachingRoot(*selectable->Owner(), refreshRoots_) < 0) continue;
-        selectable->UpdateTransition();
+        if (WidgetRoot(*selectable) < 0) continue;
+        selectable->UpdateTransition(WidgetInteractable(*selectable));
     }
+}
+
+const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& parent) {
+    for (const ParentFacts& facts : parentFacts_) {
+        if (facts.parent == &parent) return facts;
+    }
+    parentFacts_.push_back({&parent, ReachingRoot(parent, refreshRoots_),
+                            CanvasGroup::EffectiveInteractable(&parent)});
+    return parentFacts_.back();
+}
+
+int UISystem::WidgetRoot(const Selectable& selectable) {
+    const SceneObject& object = *selectable.Owner();
+    if (!object.ActiveSelf() || object.IsDestroyed()) return -1;
+    for (size_t i = 0; i < refreshRoots_.size(); ++i) {
+        if (refreshRoots_[i]->Owner() == &object) return static_cast<int>(i);
+    }
+    return object.Parent() != nullptr ? FactsOfParent(*object.Parent()).root : -1;
+}
+
+bool UISystem::WidgetInteractable(const Selectable& selectable) {
+    if (!selectable.Interactable() || !selectable.IsActiveAndEnabled()) return false;
+    // The groups on the widget's own object first, nearest first as the groups' own walk
+    // goes; the parent's answer stands for everything above unless one of them starts afresh.
+    const SceneObject& object = *selectable.Owner();
+    bool ignoresParents = false;
+    for (const UIPart& part : RectTransform::Of(&object)->Parts()) {
+        if ((part.roles & kRoleCanvasGroup) == 0) continue;
+        const auto* group = static_cast<const CanvasGroup*>(part.component);
+        if (!group->Enabled()) continue;
+        if (!group->Interactable()) return false;
+        ignoresParents = ignoresParents || group->IgnoreParentGroups();
+    }
+    if (ignoresParents || object.Parent() == nullptr) return true;
+    return FactsOfParent(*object.Parent()).groupsAllow;
 }
 
 bool UISystem::MayUnblockPointer() const {
