@@ -254,12 +254,40 @@ void UISystem::Refresh(glm::vec2 screenSize) {
     }
 }
 
-const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& parent) {
+// Each node's facts follow from its own flags and groups and from its parent's facts, so the
+// objects above several widgets are worked out once: the same answers as ReachingRoot and
+// CanvasGroup::EffectiveInteractable, which walk up from each node alone.
+const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& node) {
     for (const ParentFacts& facts : parentFacts_) {
-        if (facts.parent == &parent) return facts;
+        if (facts.parent == &node) return facts;
     }
-    parentFacts_.push_back({&parent, ReachingRoot(parent, refreshRoots_),
-                            CanvasGroup::EffectiveInteractable(&parent)});
+    const SceneObject* parent = node.Parent();
+    int root = -1;
+    if (node.ActiveSelf() && !node.IsDestroyed()) {
+        for (size_t i = 0; i < refreshRoots_.size() && root < 0; ++i) {
+            if (refreshRoots_[i]->Owner() == &node) root = static_cast<int>(i);
+        }
+        if (root < 0 && parent != nullptr) root = FactsOfParent(*parent).root;
+    }
+    // The groups on the node, nearest first as the groups' own walk goes: one that does not
+    // allow interaction settles it, one that ignores its parents ends the walk.
+    UIParts scratch;
+    bool groupsAllow = true;
+    bool ignoresParents = false;
+    for (const UIPart& part : PartsOf(node, scratch)) {
+        if ((part.roles & kRoleCanvasGroup) == 0) continue;
+        const auto* group = static_cast<const CanvasGroup*>(part.component);
+        if (!group->Enabled()) continue;
+        if (!group->Interactable()) {
+            groupsAllow = false;
+            break;
+        }
+        ignoresParents = ignoresParents || group->IgnoreParentGroups();
+    }
+    if (groupsAllow && !ignoresParents && parent != nullptr) {
+        groupsAllow = FactsOfParent(*parent).groupsAllow;
+    }
+    parentFacts_.push_back({&node, root, groupsAllow});
     return parentFacts_.back();
 }
 
