@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
 #include "ui_test_support.h"
 
 namespace engine {
@@ -194,6 +196,43 @@ TEST_F(WidgetPartsTest, RefreshTintsEveryWidgetAsItsFreshStateSays) {
         }
     }
 }
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> heldBefore;  // keys that went down in an earlier frame
+    std::vector<std::string> downNow;     // keys that go down in the frame read
+    bool backspace, submit, cancel, paste;
+};
+
+class KeyboardRead : public ::testing::TestWithParam<KeyCase> {};
+
+// The interface's keyboard frame: keys held from before answer nothing by themselves, a
+// paste needs its key to go down under a held command key.
+TEST_P(KeyboardRead, ReadsTheKeysThatWentDown) {
+    const KeyCase& c = GetParam();
+    Input input;
+    input.BeginFrame();
+    for (const std::string& key : c.heldBefore) input.Apply(InputEvent::KeyDown(key));
+    input.BeginFrame();
+    for (const std::string& key : c.downNow) input.Apply(InputEvent::KeyDown(key));
+    const ui::KeyboardInput keys = ui::ReadInputFrame(input, 1.0f / 60.0f).keyboard;
+    EXPECT_EQ(keys.backspace, c.backspace);
+    EXPECT_EQ(keys.submit, c.submit);
+    EXPECT_EQ(keys.cancel, c.cancel);
+    EXPECT_EQ(keys.paste, c.paste);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardRead,
+    ::testing::Values(
+        KeyCase{"nothing", {}, {}, false, false, false, false},
+        KeyCase{"heldonly", {"backspace", "left ctrl", "v"}, {}, false, false, false, false},
+        KeyCase{"paste", {"left ctrl"}, {"v"}, false, false, false, true},
+        KeyCase{"pastewithgui", {"right gui"}, {"V"}, false, false, false, true},
+        KeyCase{"vwithoutcommand", {}, {"v"}, false, false, false, false},
+        KeyCase{"keypadenter", {}, {"keypad enter", "backspace"}, true, true, false, false},
+        KeyCase{"escape", {"return"}, {"escape"}, false, false, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace engine
