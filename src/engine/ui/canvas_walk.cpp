@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_walk.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
@@ -44,8 +45,9 @@ class ObjectParts {
         if (rect_ != nullptr) {
             parts_ = &rect_->Parts(roles_);
         } else {
-            parts_ = &scratch_.Of(object);
-            roles_ = scratch_.AllRoles();
+            UIParts& scratch = scratch_.emplace();
+            parts_ = &scratch.Of(object);
+            roles_ = scratch.AllRoles();
         }
     }
     const std::vector<UIPart>& Parts() const { return *parts_; }
@@ -55,7 +57,7 @@ class ObjectParts {
 
   private:
     const RectTransform* rect_;
-    UIParts scratch_;
+    std::optional<UIParts> scratch_;  // made only for an object without a rectangle
     const std::vector<UIPart>* parts_ = nullptr;
     uint32_t roles_ = 0;
 };
