@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/field/search_grid.h"
 #include "field_test_util.h"
 
 namespace {
@@ -397,6 +398,123 @@ TEST_F(SearchReferenceTest, KeptAnswersMatchFreshSearchesTowerAfterTower) {
     }
     EXPECT_GT(compared, 1000);
     EXPECT_GT(kept, 20);  // answers were kept from one re-route to the next
+}
+
+// Every way the game and its tests change a node, in random order: the state a search reads for
+// each node stays what the node itself says after every change, and searches on the changed
+// grid find the plain search's routes.
+TEST_F(SearchReferenceTest, KeptStatesFollowEveryChangeOfANode) {
+    AStar* switches = Switches(false);
+    for (int round = 0; round < 8; ++round) {
+        switches->diagonalNeighbour = Chance(4);
+        BuildPlatform* platform = RandomPlatform(round, 14, 4);
+        std::vector<NodeTD>& graph = platform->nodeGraph;
+        const int count = platform->NodeCount();
+        // A second copy of the grid shares the states of the platform's own.
+        SearchGrid copy(graph);
+        std::vector<int> held;  // nodes given a tower by the test
+        for (int step = 0; step < 200; ++step) {
+            const int id = Pick(count);
+            NodeTD& node = graph[static_cast<size_t>(id)];
+            const int change = Pick(9);
+            switch (change) {
+                case 0:  // a tower or a mine placed as the game places one
+                    if (platform->BuildTower(id, Tower(node.pos, Chance(3)), false)) {
+                        held.push_back(id);
+                    }
+                    break;
+                case 1:  // and removed as the game removes one
+                    if (!held.empty()) {
+                        platform->RemoveTower(
+                            held[static_cast<size_t>(Pick(static_cast<int>(held.size())))], false);
+                    }
+                    break;
+                case 2:
+                    node.walkable = !node.walkable;
+                    break;
+                case 3:
+                    node.SetWalkable(Chance(5));
+                    break;
+                case 4:  // a tower turned into a mine or back, standing where it is
+                    if (UnitTower* tower = held.empty()
+                                               ? nullptr
+                                               : platform
+                                                     ->GetNode(held[static_cast<size_t>(
+                                                         Pick(static_cast<int>(held.size())))])
+                                                     ->GetTower()) {
+                        tower->isMine = !tower->isMine;
+                    }
+                    break;
+                case 5:  // a tower torn down while its node still names it
+                    if (UnitTower* tower = held.empty()
+                                               ? nullptr
+                                               : platform
+                                                     ->GetNode(held[static_cast<size_t>(
+                                                         Pick(static_cast<int>(held.size())))])
+                                                     ->GetTower()) {
+                        World().Destroy(tower->Owner());
+                        StepFrames(1);
+                    }
+                    break;
+                case 6:  // the node's own calls
+                    if (node.IsOccupied()) {
+                        node.ClearTower();
+                    } else if (node.SetTower(Tower(node.pos, Chance(2)))) {
+                        held.push_back(id);
+                    }
+                    break;
+                case 7:  // a placement test blocks a node for one search only
+                    platform->searchPath(Pick(count), Pick(count), id, false);
+                    break;
+                default:  // a node taken over by a moved one, its own record moved back
+                {
+                    NodeTD moved = std::move(node);
+                    moved.walkable = !moved.walkable;
+                    node = std::move(moved);
+                    break;
+                }
+            }
+            for (int i = 0; i < count; ++i) {
+                const NodeTD& n = graph[static_cast<size_t>(i)];
+                ASSERT_EQ(SearchGrid::BlockedNow(copy.KeptState(i), n), SearchGrid::BlockedNow(n))
+                    << "node " << i << " after change " << change << " at step " << step;
+                ASSERT_EQ((copy.KeptState(i) & NodeStates::kUnwalkable) != 0, !n.walkable)
+                    << "node " << i << " after change " << change << " at step " << step;
+            }
+            const int start = Pick(count);
+            const int end = Pick(count);
+            ASSERT_EQ(platform->searchPath(start, end, -1, false),
+                      ReferenceSearch(platform->GetNode(start), platform->GetNode(end), graph,
+                                      nullptr, false))
+                << "from " << start << " to " << end << " after change " << change << " at step "
+                << step;
+        }
+    }
+}
+
+// Nodes swapped or assigned over in place keep telling the states of the place they are in.
+TEST_F(SearchReferenceTest, NodesMovedInPlaceKeepTheirPlacesStatesInStep) {
+    Switches(false);
+    BuildPlatform* platform = RandomPlatform(0, 10, 6);
+    std::vector<NodeTD>& graph = platform->nodeGraph;
+    SearchGrid grid(graph);
+    graph[1].walkable = false;
+    ASSERT_TRUE(graph[2].SetTower(Tower(graph[2].pos)));
+    std::swap(graph[1], graph[2]);
+    std::swap(graph[3], graph[1]);
+    graph[4] = NodeTD(graph[4].pos, 4);
+    ASSERT_TRUE(grid.Matches(graph));
+    for (int i = 0; i < platform->NodeCount(); ++i) {
+        const NodeTD& n = graph[static_cast<size_t>(i)];
+        EXPECT_EQ(SearchGrid::BlockedNow(grid.KeptState(i), n), SearchGrid::BlockedNow(n))
+            << "node " << i;
+    }
+    // An array made anew, whatever its place, is no longer the one the grid was made for.
+    std::vector<NodeTD> other;
+    other.reserve(graph.size());
+    for (NodeTD& n : graph) other.push_back(std::move(n));
+    graph.swap(other);
+    EXPECT_FALSE(grid.Matches(graph));
 }
 
 }  // namespace

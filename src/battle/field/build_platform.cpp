@@ -176,6 +176,8 @@ bool BuildPlatform::SmoothingReadsMoreThanTheGrid(bool smooth) {
 }
 
 void BuildPlatform::CheckKeptSearches() {
+    // The grid's kept states say which nodes to ask at all: only those holding a tower.
+    const SearchGrid& grid = Grid();
     keptChecked_ = true;
     const SearchSwitches switches = CurrentSwitches();
     const size_t count = nodeGraph.size();
@@ -184,7 +186,8 @@ void BuildPlatform::CheckKeptSearches() {
     keptBlocked_.resize(count, 0);
     changedNodes_.clear();
     for (size_t i = 0; i < count; ++i) {
-        const uint8_t now = SearchGrid::BlockedNow(nodeGraph[i]) ? 1 : 0;
+        const uint8_t now =
+            SearchGrid::BlockedNow(grid.KeptState(static_cast<int>(i)), nodeGraph[i]) ? 1 : 0;
         if (now == keptBlocked_[i]) continue;
         keptBlocked_[i] = now;
         changedNodes_.push_back(static_cast<int>(i));
@@ -194,7 +197,6 @@ void BuildPlatform::CheckKeptSearches() {
         sharedRoutes_.clear();
         return;
     }
-    const SearchGrid& grid = Grid();
     std::erase_if(sharedRoutes_, [&](const auto& item) {
         const SharedRoute& shared = item.second;
         if (!shared.lasting) return true;

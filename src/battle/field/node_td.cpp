@@ -23,7 +23,27 @@ NodeTD::NodeTD() = default;
 NodeTD::NodeTD(const glm::vec3& position, int id) : ID(id), pos(position) {}
 NodeTD::~NodeTD() = default;
 NodeTD::NodeTD(NodeTD&&) noexcept = default;
-NodeTD& NodeTD::operator=(NodeTD&&) noexcept = default;
+
+NodeTD& NodeTD::operator=(NodeTD&& other) noexcept {
+    // Member by member, the walkability telling this node's place in its grid's states; the
+    // tower is told here.
+    ID = other.ID;
+    pos = other.pos;
+    neighbourNode = std::move(other.neighbourNode);
+    NeighbourNodeD = std::move(other.NeighbourNodeD);
+    neighbourCost = std::move(other.neighbourCost);
+    parent = other.parent;
+    scoreG = other.scoreG;
+    scoreH = other.scoreH;
+    scoreF = other.scoreF;
+    listState = other.listState;
+    tempScoreG = other.tempScoreG;
+    walkable = std::move(other.walkable);
+    blockedForTower = other.blockedForTower;
+    occupiedTower = std::move(other.occupiedTower);
+    walkable.Tell(NodeStates::kHoldsTower, static_cast<bool>(occupiedTower));
+    return *this;
+}
 
 void NodeTD::SetNeighbour(std::vector<NodeTD*> neighbours, std::vector<float> costs) {
     neighbourNode = std::move(neighbours);
@@ -42,11 +62,13 @@ bool NodeTD::SetTower(UnitTower* tower) {
         return false;
     }
     occupiedTower = tower;
+    walkable.Tell(NodeStates::kHoldsTower, static_cast<bool>(occupiedTower));
     return true;
 }
 
 void NodeTD::ClearTower() {
     occupiedTower = nullptr;
+    walkable.Tell(NodeStates::kHoldsTower, false);
 }
 
 bool NodeTD::IsBlocked() const {

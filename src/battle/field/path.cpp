@@ -569,15 +569,26 @@ void Path::RedirectCreepsOnSection(const WPSection& section) {
 }
 
 void Path::TurnBackCreepsBefore(const WPSection& section) {
+    // The kept lists are taken for this pass and handed back after it, so a nested pass (a
+    // creep turning back may set one off) gathers into lists of its own.
     std::vector<UnitCreep*> turning;
+    turning.swap(turningList_);
+    turning.clear();
+    std::vector<glm::vec3> route;
+    route.swap(turnRoute_);
     for (UnitCreep* creep : LiveCreeps(*this)) {
         if (creep->wpIdx > section.index) continue;
-        if (creep->wpIdx == 0 || section.GetPathForUnit(*creep, true, -1).empty()) {
+        if (creep->wpIdx == 0) {
             turning.push_back(creep);
+            continue;
         }
+        section.GetPathForUnit(*creep, true, -1, route);
+        if (route.empty()) turning.push_back(creep);
     }
     // Collected first: a creep turning back may leave this path and its list.
     for (UnitCreep* creep : turning) creep->Reverse();
+    if (turning.capacity() > turningList_.capacity()) turningList_.swap(turning);
+    if (route.capacity() > turnRoute_.capacity()) turnRoute_.swap(route);
 }
 
 void Path::UpdatePlatformPath(BuildPlatform* platform, UnitTower* tower) {

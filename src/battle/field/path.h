@@ -143,4 +143,7 @@ class Path : public engine::Component {
         std::vector<UnitCreep*> creeps_;
     };
     mutable std::vector<UnitCreep*> creepList_;
+    // What turning creeps back gathers: the creeps that turn, and each one's route ahead.
+    std::vector<UnitCreep*> turningList_;
+    std::vector<glm::vec3> turnRoute_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -33,8 +34,9 @@ bool Qualifies(const NodeTD& node, int searchMode) {
 
 }  // namespace
 
-SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
-    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1) {
+SearchGrid::SearchGrid(std::vector<NodeTD>& graph)
+    : data_(graph.data()), count_(graph.size()), cells_(graph.size() + 1), reach_(graph.size()) {
+    TakeIn(graph);
     pos_.reserve(count_);
     edgeFirst_.reserve(count_ + 1);
     // Neighbour lists point into the same array; anything else is not part of the grid.
@@ -98,8 +100,10 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
                      std::all_of(edges_.begin(), edges_.end(), [](const Edge& edge) {
                          return std::isfinite(edge.cost) && edge.cost < kFarCoordinate;
                      });
-    freedSlots_.resize(count_);  // every node is freed at most once a search
-    expanded_.resize(count_);    // and expanded at most once
+    BuildCompactSteps();
+    // Every node is freed at most once a search; one more is read but never taken.
+    freedSlots_.resize(count_ + 1);
+    expanded_.resize(count_);  // and expanded at most once
     inFirst_.assign(count_ + 1, 0);
     for (size_t e = 0; e < edges_.size(); ++e) {
         if (!IsWall(e)) ++inFirst_[static_cast<size_t>(edges_[e].target) + 1];
@@ -116,8 +120,53 @@ SearchGrid::SearchGrid(const std::vector<NodeTD>& graph)
     BuildBuckets();
 }
 
+void SearchGrid::TakeIn(std::vector<NodeTD>& graph) {
+    // Copies of one array share its states, so that each stays in step with every write.
+    const bool shared = count_ > 0 && graph.front().walkable.kept_ != nullptr &&
+                        graph.front().walkable.kept_->bytes.size() == count_;
+    kept_ = shared ? graph.front().walkable.kept_ : std::make_shared<NodeStates>(count_);
+    for (size_t i = 0; i < count_; ++i) {
+        NodeWalkable& link = graph[i].walkable;
+        link.kept_ = kept_;
+        link.index_ = i;
+        kept_->bytes[i] = graph[i].KeptState();
+    }
+}
+
+void SearchGrid::BuildCompactSteps() {
+    compact_.clear();
+    lengths_.clear();
+    if (stride_ == 0 || stride_ > 8 || !ordinaryScale_ || !wideDirection_.empty()) return;
+    std::vector<CompactStep> steps(edges_.size());
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        const int64_t source = edgeSource_[e];
+        const int64_t delta = IsWall(e) ? 0 : edges_[e].target - source;
+        if (delta < INT16_MIN || delta > INT16_MAX) return;
+        const float cost = IsWall(e) ? 0.0f : edges_[e].cost;
+        // Lengths told apart by their bits, as the search adds them.
+        auto known = std::find_if(lengths_.begin(), lengths_.end(),
+                                  [&](float l) { return std::memcmp(&l, &cost, sizeof l) == 0; });
+        if (known == lengths_.end()) {
+            if (lengths_.size() == 256) {
+                lengths_.clear();
+                return;
+            }
+            lengths_.push_back(cost);
+            known = lengths_.end() - 1;
+        }
+        steps[e].delta = static_cast<int16_t>(delta);
+        steps[e].length = static_cast<uint8_t>(known - lengths_.begin());
+        steps[e].straightOn = static_cast<uint8_t>(edgeStraightOn_[e]);
+    }
+    compact_ = std::move(steps);
+}
+
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
-    return graph.data() == data_ && graph.size() == count_;
+    // An array made anew in the same place holds nodes that were never taken in.
+    return graph.data() == data_ && graph.size() == count_ &&
+           (count_ == 0 ||
+            (graph.front().walkable.kept_ == kept_ && graph.back().walkable.kept_ == kept_ &&
+             graph.back().walkable.index_ == count_ - 1));
 }
 
 void SearchGrid::ExpandedBy(std::vector<uint64_t>& bits) const {
@@ -185,13 +234,6 @@ void SearchGrid::PrepareCorners(float gridSize) {
 // the lowest one a word of 64 buckets at a time.
 namespace {
 
-// Without branches: which of two open nodes comes first is as good as a coin toss.
-bool Lower(float f1, float g1, uint32_t slot1, float f2, float g2, uint32_t slot2) {
-    const bool sameF = f1 == f2;
-    const bool sameG = g1 == g2;
-    return (!sameF & (f1 < f2)) | (sameF & !sameG & (g1 < g2)) | (sameF & sameG & (slot1 < slot2));
-}
-
 constexpr int64_t kNoBucket = int64_t{1} << 40;
 constexpr float kBucketRange = 1e12f;
 constexpr float kBucketsPerCell = 256.0f;
@@ -245,8 +287,10 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
         Rescale(f);
         return;
     }
+    // At least twice the room: the searches that follow, which start their range afresh, find
+    // room enough and need not grow it again.
     const int64_t size =
-        WordBase(std::max<int64_t>(2 * span, static_cast<int64_t>(openHeads_.size())) + 63);
+        WordBase(std::max<int64_t>(2 * span, 2 * static_cast<int64_t>(openHeads_.size())) + 63);
     const int64_t base = WordBase(low - (size - span) / 2);
     std::vector<int32_t> heads(static_cast<size_t>(size), -1);
     std::vector<uint64_t> bits(static_cast<size_t>(size / 64), 0);
@@ -260,17 +304,7 @@ void SearchGrid::GrowBuckets(int64_t bucket, float f) {
     }
     openHeads_.swap(heads);
     openBits_.swap(bits);
-    // Open nodes keep their buckets counted from the first one kept, which moved.
-    const int32_t moved = static_cast<int32_t>(bucketBase_ - base);
     bucketBase_ = base;
-    for (int64_t b = used ? touchedLow_ : 0; b <= touchedHigh_; ++b) {
-        const int64_t at = b - bucketBase_;
-        if ((openBits_[static_cast<size_t>(at >> 6)] & (uint64_t{1} << (at & 63))) == 0) continue;
-        for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
-             n = cells_[static_cast<size_t>(n)].next) {
-            cells_[static_cast<size_t>(n)].bucket += moved;
-        }
-    }
 }
 
 void SearchGrid::Rescale(float f) {
@@ -317,29 +351,54 @@ void SearchGrid::Rescale(float f) {
         const uint64_t bit = uint64_t{1} << (at & 63);
         const int32_t head = (bitWord & bit) != 0 ? openHeads_[static_cast<size_t>(at)] : Wall();
         bitWord |= bit;
-        s.prev = Wall();
         s.next = head;
-        s.bucket = static_cast<int32_t>(at);
-        cells_[static_cast<size_t>(head)].prev = n;
         openHeads_[static_cast<size_t>(at)] = n;
     }
     lowestBucket_ = touchedLow_;
 }
 
-void SearchGrid::ReadRun(const std::vector<NodeTD>& graph, int node) {
-    // Walkability and towers can change between searches, never during one; most nodes are
-    // free ground, where only an occupied one needs its tower asked.
-    const size_t first = static_cast<size_t>(node) & ~((size_t{1} << kRunShift) - 1);
-    const size_t last = std::min(count_, first + (size_t{1} << kRunShift));
-    const uint32_t fresh = stamp_ << kStampShift;
+void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
+    // Walkability and towers can change between searches, never during one; only a node
+    // holding a tower needs its record read. A pass over every cell costs less than asking, at
+    // every step, whether the step's cell was set for this search: most searches reach a good
+    // part of the grid.
     const NodeTD* nodes = graph.data();
-    for (size_t i = first; i < last; ++i) {
-        // Most nodes are open ground without a tower: only a tower needs a jump.
-        const NodeTD& node = nodes[i];
-        const bool blocked = !node.walkable | (node.occupiedTower && node.IsBlocked());
-        cells_[i].word = fresh | (blocked ? kBlockedBit : 0u);
-        cells_[i].g = blocked ? -kUnreached : kUnreached;
+    const uint8_t* kept = kept_->bytes.data();
+    Cell* cell = cells_.data();
+    auto reset = [&](size_t i, bool blocked) __attribute__((always_inline)) {
+        cell[i].word = blocked ? kBlockedBit : 0u;
+        cell[i].g = blocked ? -kUnreached : kUnreached;
+    };
+    auto resetOne = [&](size_t i) {
+        const uint8_t state = kept[i];
+        reset(i, (state & NodeStates::kUnwalkable) != 0 ||
+                     ((state & NodeStates::kHoldsTower) != 0 && BlockedNow(nodes[i])));
+    };
+    // A cell's word and G as one store, free and blocked.
+    struct Fresh {
+        uint32_t word;
+        float g;
+    };
+    static_assert(offsetof(Cell, word) == 0 && offsetof(Cell, g) == 4);
+    const Fresh fresh[2] = {{0u, kUnreached}, {kBlockedBit, -kUnreached}};
+    // Eight states at a time while none of them holds a tower.
+    constexpr uint64_t kTowerBits = 0x0202020202020202u;
+    size_t i = 0;
+    for (; i + 8 <= count_; i += 8) {
+        uint64_t states;
+        std::memcpy(&states, kept + i, sizeof states);
+        if ((states & kTowerBits) != 0) [[unlikely]] {
+            for (size_t k = i; k < i + 8; ++k) resetOne(k);
+            continue;
+        }
+        for (size_t k = 0; k < 8; ++k) {
+            std::memcpy(static_cast<void*>(&cell[i + k]),
+                        &fresh[(states >> (8 * k)) & NodeStates::kUnwalkable], sizeof fresh[0]);
+        }
     }
+    for (; i < count_; ++i) resetOne(i);
+    cell[count_].word = kClose | kBlockedBit;
+    cell[count_].g = -kUnreached;
 }
 
 const float* SearchGrid::DistancesTo(int end) {
@@ -366,13 +425,7 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     if (settings.diagonal && settings.gridSize != cornerGridSize_) {
         PrepareCorners(settings.gridSize);
     }
-    if (++stamp_ == kStampLimit) {
-        for (Cell& cell : cells_) cell.word = 0;
-        stamp_ = 1;
-    }
-    Cell& wall = cells_[count_];
-    wall.word = (stamp_ << kStampShift) | kClose | kBlockedBit;
-    wall.g = -kUnreached;
+    ResetCells(graph);
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
     bucketScale_ =
         ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
@@ -383,12 +436,12 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
                      ? static_cast<int64_t>(firstScaled)
                      : 0);
 
-    const bool found = settings.diagonal ? SearchWith<true>(graph, start, end, settings.gridSize)
-                                         : SearchWith<false>(graph, start, end, settings.gridSize);
+    const bool found = settings.diagonal ? SearchWith<true>(start, end, settings.gridSize)
+                                         : SearchWith<false>(start, end, settings.gridSize);
     if (!found) return false;
     for (int n = end; n != start;) {
         nodesBackToStart.push_back(&graph[static_cast<size_t>(n)]);
-        n = edgeSource_[static_cast<size_t>(cells_[static_cast<size_t>(n)].parentEdge)];
+        n = edgeSource_[static_cast<size_t>(reach_[static_cast<size_t>(n)].parentEdge)];
     }
     nodesBackToStart.push_back(&graph[static_cast<size_t>(start)]);
     return true;
@@ -398,21 +451,27 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 // comparison per step where scores are sound. Written as one loop over local copies of the arrays
 // and counters, so that nothing needs reloading after the stores into the cells.
 template <bool kDiagonal>
-bool SearchGrid::SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
-    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(graph, start, end, gridSize);
+bool SearchGrid::SearchWith(int start, int end, float gridSize) {
+    if (!ordinaryScale_) return Search<kDiagonal, false, 0>(start, end, gridSize);
+    const bool compact = !compact_.empty();
     switch (stride_) {
         case 4:
-            return Search<kDiagonal, true, 4>(graph, start, end, gridSize);
+            return compact ? Search<kDiagonal, true, 4, true>(start, end, gridSize)
+                           : Search<kDiagonal, true, 4>(start, end, gridSize);
         case 8:
-            return Search<kDiagonal, true, 8>(graph, start, end, gridSize);
+            return compact ? Search<kDiagonal, true, 8, true>(start, end, gridSize)
+                           : Search<kDiagonal, true, 8>(start, end, gridSize);
         default:
-            return Search<kDiagonal, true, 0>(graph, start, end, gridSize);
+            return Search<kDiagonal, true, 0>(start, end, gridSize);
     }
 }
 
-template <bool kDiagonal, bool kSoundScale, int kStride>
-bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gridSize) {
+template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact>
+bool SearchGrid::Search(int start, int end, float gridSize) {
     Cell* const cell = cells_.data();
+    const CompactStep* const compact = compact_.data();
+    const float* const lengths = lengths_.data();
+    Reach* const reach = reach_.data();
     const int32_t* const edgeFirst = edgeFirst_.data();
     const Edge* const edges = edges_.data();
     const uint16_t* const straightMask = edgeStraightOn_.data();
@@ -422,28 +481,17 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     size_t freedHead = 0;
     size_t freedTail = 0;
     uint32_t used = 0;
-    const uint32_t stamp = stamp_;
     float scale = bucketScale_;
     int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
     uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
     int64_t base = bucketBase_;
-    int64_t low = bucketBase_;
     int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
     int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
-    int64_t touchedLow = kNoBucket;
     int64_t touchedHigh = -kNoBucket;
     size_t openCount = 0;
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
 
-    // A node's cell for this search, read in with its run at the first sight of any of them.
-    auto see = [&](int n) __attribute__((always_inline))->Cell& {
-        Cell& c = cell[n];
-        if ((c.word >> kStampShift) != stamp) [[unlikely]] {
-            ReadRun(graph, n);
-        }
-        return c;
-    };
     auto bucketOf = [&scale](float f) -> int64_t {
         const float scaled = f * scale;
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
@@ -453,23 +501,21 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
     const int32_t wall = Wall();
     auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
         int64_t bucket = bucketOf(s.f);
-        if (bucket < low || bucket >= high) [[unlikely]] {
-            touchedLow_ = touchedLow;
+        if (bucket < base || bucket >= high) [[unlikely]] {
+            // No bucket below the lowest holds a node: the lowest bounds the buckets in use.
+            touchedLow_ = lowest;
             touchedHigh_ = touchedHigh;
             lowestBucket_ = lowest;
             GrowBuckets(bucket, s.f);
             scale = bucketScale_;
             bucket = bucketOf(s.f);
-            touchedLow = touchedLow_;
             touchedHigh = touchedHigh_;
             lowest = lowestBucket_;
             heads = openHeads_.data() - bucketBase_;
             bits = openBits_.data();
             base = bucketBase_;
-            low = bucketBase_;
             high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
         }
-        touchedLow = std::min(touchedLow, bucket);
         touchedHigh = std::max(touchedHigh, bucket);
         lowest = std::min(lowest, bucket);
         const int64_t at = bucket - base;
@@ -479,36 +525,38 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         const int32_t stored = heads[bucket];
         const int32_t head = (bitWord & bit) != 0 ? stored : wall;
         bitWord |= bit;
-        s.prev = wall;
         s.next = head;
-        s.bucket = static_cast<int32_t>(at);
-        cell[head].prev = n;
         heads[bucket] = n;
         ++openCount;
     };
-    auto unlink = [&](const Cell& s) __attribute__((always_inline)) {
-        const int32_t at = s.bucket;
-        const bool first = s.prev == wall;
-        int32_t* const before = first ? &heads[base + at] : &cell[s.prev].next;
-        *before = s.next;
-        cell[s.next].prev = s.prev;
-        const uint64_t emptied = first && s.next == wall ? 1u : 0u;
+    // Takes node `n` out of its bucket's list, `before` being the link that names it.
+    auto unlinkAfter = [&](int32_t * before, int64_t bucket, int n) __attribute__((always_inline)) {
+        *before = cell[n].next;
+        const int64_t at = bucket - base;
+        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
         bits[at >> 6] &= ~(emptied << (at & 63));
         --openCount;
     };
+    // An open node scored better is found from its bucket's head: buckets hold a node or two.
+    auto unlink = [&](int n, const Cell& s) __attribute__((always_inline)) {
+        const int64_t bucket = bucketOf(s.f);
+        int32_t* before = &heads[bucket];
+        while (*before != n) before = &cell[*before].next;
+        unlinkAfter(before, bucket, n);
+    };
     auto done = [&](bool found) {
         expandedCount_ = expandedCount;
-        touchedLow_ = touchedLow;
+        touchedLow_ = lowest;
         touchedHigh_ = touchedHigh;
         return found;
     };
 
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
-    const uint32_t closed = (stamp << kStampShift) | kClose;
+    const uint32_t closed = kClose;
     int current = start;
-    Cell& origin = see(start);
+    Cell& origin = cell[start];
     origin.g = 0.0f;
-    origin.parentEdge = -1;
+    reach[start].parentEdge = -1;
     while (true) {
         Cell& c = cell[current];
         const float g = c.g;
@@ -517,31 +565,41 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
         expanded[expandedCount++] = current;
         // Scoring and opening in one pass over the neighbours: opening changes no score, and a
         // neighbour listed twice is scored the same both times.
-        const int32_t parentEdge = c.parentEdge;
-        const uint32_t straightOn = parentEdge >= 0 ? straightMask[parentEdge] : 0u;
+        const int32_t parentEdge = reach[current].parentEdge;
+        const uint32_t straightOn = parentEdge < 0 ? 0u
+                                    : kCompact     ? compact[parentEdge].straightOn
+                                                   : straightMask[parentEdge];
         // With a stride, a node's steps are found without looking anything up.
         const int32_t first = kStride > 0 ? current * kStride : edgeFirst[current];
         const int32_t last = kStride > 0 ? first + kStride : edgeFirst[current + 1];
-        for (int32_t k = first; k < last; ++k) {
-            const Edge& edge = edges[k];
-            const int n = edge.target;
-            Cell& s = see(n);
+        auto step = [&](int32_t k) __attribute__((always_inline)) {
+            int n;
+            float cost;
+            if constexpr (kCompact) {
+                const CompactStep st = compact[k];
+                n = current + st.delta;
+                cost = lengths[st.length];
+            } else {
+                n = edges[k].target;
+                cost = edges[k].cost;
+            }
+            Cell& s = cell[n];
             const uint32_t w = s.word;
             // A closed or open node was not blocked when it was opened: only a node not yet
             // opened can be.
             if constexpr (!kSoundScale) {
                 if ((w & kListBits) == kClose || (w & (kListBits | kBlockedBit)) == kBlockedBit) {
-                    continue;
+                    return;
                 }
             } else if constexpr (kDiagonal) {
-                if (s.g == -kUnreached) continue;  // no corner to look at for it
+                if (s.g == -kUnreached) return;  // no corner to look at for it
             }
             bool cornerCut = false;
             if constexpr (kDiagonal) {
                 if (!edgeIsSideStep_[static_cast<size_t>(k)]) {
                     for (int32_t e = cornerFirst_[static_cast<size_t>(k)];
                          e < cornerFirst_[static_cast<size_t>(k) + 1] && !cornerCut; ++e) {
-                        cornerCut = (see(corner_[static_cast<size_t>(e)]).word & kBlockedBit) != 0;
+                        cornerCut = (cell[corner_[static_cast<size_t>(e)]].word & kBlockedBit) != 0;
                     }
                 }
             }
@@ -549,36 +607,44 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
             // Keeping straight on is a little cheaper; the first step out of the start has
             // nothing to continue.
             const bool straight =
-                wideDirection == nullptr
+                kStride > 0 || wideDirection == nullptr
                     ? ((straightOn >> (k - first)) & 1u) != 0
                     : parentEdge >= 0 && SameDirection(wideDirection[parentEdge], wideDirection[k]);
             // A factor looked up, not chosen by a jump: which step keeps straight on is no
             // pattern a branch can learn.
-            const float tentative = g + kStepFactor[straight ? 1 : 0] * (penalty + edge.cost);
+            const float length = kDiagonal ? penalty + cost : cost;
+            const float tentative = g + kStepFactor[straight ? 1 : 0] * length;
             const bool open = (w & kListBits) == kOpen;
             if constexpr (kSoundScale) {
                 // Scores are finite: closed and blocked nodes never compare above, a node not yet
                 // reached always does.
-                if (!(s.g > tentative)) continue;
+                if (!(s.g > tentative)) return;
             } else {
-                if (open && !(s.g > tentative)) continue;
+                if (open && !(s.g > tentative)) return;
             }
             if (open) {
-                unlink(s);
+                unlink(n, s);
             } else {
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
-                if (cornerCut) continue;
+                if (cornerCut) return;
                 s.word = w | kOpen;
-                s.slot = freedHead < freedTail ? freed[freedHead++] : used++;
+                reach[n].slot = freedHead < freedTail ? freed[freedHead++] : used++;
             }
-            s.parentEdge = k;
+            reach[n].parentEdge = k;
             s.g = tentative;
             // Opened without a corner penalty, so the estimate is the distance itself.
             s.f = tentative + distance[n];
             link(n, s);
+        };
+        // Grids with a stride have as many steps from every node: the loop is laid out flat.
+        if constexpr (kStride > 0) {
+#pragma GCC unroll 8
+            for (int32_t k = first; k < first + kStride; ++k) step(k);
+        } else {
+            for (int32_t k = first; k < last; ++k) step(k);
         }
-        if (used == 0 || openCount == 0) return done(false);
+        if (openCount == 0) return done(false);
         // The lowest key lies in the lowest bucket that holds any node.
         int64_t at = lowest - base;
         uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
@@ -587,14 +653,21 @@ bool SearchGrid::Search(std::vector<NodeTD>& graph, int start, int end, float gr
             pending = bits[at >> 6];
         }
         lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
-        int picked = heads[lowest];
-        for (int n = cell[picked].next; n != wall; n = cell[n].next) {
+        int32_t* pickedLink = &heads[lowest];
+        int picked = *pickedLink;
+        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
+            const int n = *link;
             const Cell& a = cell[n];
             const Cell& b = cell[picked];
-            picked = Lower(a.f, a.g, a.slot, b.f, b.g, b.slot) ? n : picked;
+            // Slots only tell apart nodes of equal scores, which are few.
+            const bool lower = a.f != b.f   ? a.f < b.f
+                               : a.g != b.g ? a.g < b.g
+                                            : reach[n].slot < reach[picked].slot;
+            pickedLink = lower ? link : pickedLink;
+            picked = lower ? n : picked;
         }
-        unlink(cell[picked]);
-        freed[freedTail++] = cell[picked].slot;
+        unlinkAfter(pickedLink, lowest, picked);
+        freed[freedTail++] = reach[picked].slot;
         if (picked == end) return done(true);
         current = picked;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -12,19 +13,24 @@ struct GridSearchSettings;
 // A flat copy of one platform grid's fixed parts, made for the A* search and the nearest-node
 // lookup: node positions, neighbour lists as index arrays with their costs and directions, the
 // cells beside each diagonal step, and a bucket index of the positions. What changes during a
-// battle (walkability, towers) is still read from the nodes themselves, once per search and
-// node. The search keeps its scratch state here, stamped with a search number instead of being
-// cleared, so a search allocates nothing and leaves the nodes' own search fields untouched.
+// battle (walkability, towers) the nodes write into the kept states this copy takes them into,
+// a byte a node, so a search reads the node records of tower cells only. The search keeps its
+// scratch state here, set afresh from the kept states in one pass before each search, so a
+// search allocates nothing and leaves the nodes' own search fields untouched.
 //
 // Built when a grid is first searched, from a grid that is complete: positions and neighbour
 // lists must not change afterwards (a platform's grid is fixed once formatted). The owner of the
 // grid makes a new one when it makes a new grid.
 class SearchGrid {
   public:
-    explicit SearchGrid(const std::vector<NodeTD>& graph);
+    // Takes the nodes into the grid's kept states: those of another copy of the same array,
+    // or new ones.
+    explicit SearchGrid(std::vector<NodeTD>& graph);
 
-    // Whether this copy was made from exactly this node array.
+    // Whether this copy was made from exactly this node array, its nodes still in its states.
     bool Matches(const std::vector<NodeTD>& graph) const;
+    // The kept state of node `node`, as its writes left it.
+    uint8_t KeptState(int node) const { return kept_->bytes[static_cast<size_t>(node)]; }
 
     // The A* search from node `start` to node `end` of `graph` (this copy's own grid), with the
     // corner rule, the straight-on bonus and the open set's tie order of the search that scans
@@ -52,51 +58,64 @@ class SearchGrid {
     bool Read(const std::vector<uint64_t>& expanded, int start, int node) const;
     // Whether node `node` is blocked for a search now.
     static bool BlockedNow(const NodeTD& node) {
-        return !node.walkable || (node.occupiedTower && node.IsBlocked());
+        return !node.walkable || (node.IsOccupied() && node.IsBlocked());
+    }
+    // The same from a kept state, asking the node only when it holds a tower.
+    static bool BlockedNow(uint8_t kept, const NodeTD& node) {
+        return (kept & NodeStates::kUnwalkable) != 0 ||
+               ((kept & NodeStates::kHoldsTower) != 0 && BlockedNow(node));
     }
 
   private:
-    // A node's state for the current search in one word: the search number, whether the node is
-    // blocked, and its list. Only a word carrying the current number means anything.
+    // A node's state for the current search in one word: whether the node is blocked, and its
+    // list.
     enum List : uint32_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
     static constexpr uint32_t kListBits = 3u;
     static constexpr uint32_t kBlockedBit = 4u;
-    static constexpr int kStampShift = 3;
-    static constexpr uint32_t kStampLimit = 1u << (32 - kStampShift);
-    // Nodes are read into the search a run of IDs at a time: the node records are large, and a
-    // run is read front to back far faster than the same nodes one at a time in search order.
-    static constexpr int kRunShift = 2;
 
-    // A node's state for the current search, all in one record so that a step to a neighbour
-    // touches one cache line: its word, and its scores once its word says it was reached. Its
-    // estimate is no part of it: a node is only ever opened by a step that cuts no corner, so
-    // its estimate is its distance to the end, kept for the end. A node that may not be stepped
-    // onto (closed, or blocked) carries a G of minus infinity and one not yet reached plus
-    // infinity, so on a grid of sound scale a single comparison with the tentative G tells
-    // whether a step improves anything.
-    struct alignas(32) Cell {
-        uint32_t word = 0;  // search number, blocked, list
+    // A node's state for the current search, what every step to it reads in one small record,
+    // four to a cache line: its word, and its scores and its link in its bucket's list once its
+    // word says it was reached. Its estimate is no part of it: a node is only ever opened by a
+    // step that cuts no corner, so its estimate is its distance to the end, kept for the end. A
+    // node that may not be stepped onto (closed, or blocked) carries a G of minus infinity and
+    // one not yet reached plus infinity, so on a grid of sound scale a single comparison with
+    // the tentative G tells whether a step improves anything. An open node's bucket is the one
+    // its F falls in; its list runs one way, the wall cell at its end.
+    struct alignas(16) Cell {
+        uint32_t word = 0;  // blocked, list
+        float g = 0.0f;     // beside the word: both are set afresh as one
         float f = 0.0f;
-        float g = 0.0f;
-        int32_t bucket = 0;  // open: its bucket, counted from the first one kept
-        // Open: its neighbours in its bucket's list, the wall cell at either end.
-        int32_t next = 0;
-        int32_t prev = 0;
-        uint32_t slot = 0;        // the open-set slot it went into
-        int32_t parentEdge = -1;  // the edge from the parent into this node; -1 for the start
+        int32_t next = 0;  // open: the next node in its bucket's list
     };
-    static_assert(sizeof(Cell) == 32, "a cell is half a cache line");
+    static_assert(sizeof(Cell) == 16, "a cell is a quarter of a cache line");
+    // What only nodes reached need, and mostly once: the slot it went into and the edge from
+    // its parent (-1 for the start).
+    struct Reach {
+        uint32_t slot = 0;
+        int32_t parentEdge = -1;
+    };
     // One step to a neighbour, as the search reads it.
     struct Edge {
         int32_t target = 0;
         float cost = 0.0f;
     };
+    // The same step in a quarter of a cache line per node of four: the target counted from the
+    // source (a step onto the wall leads back to the source, which is closed while its steps are
+    // read), the length as an index into the grid's few lengths, and the straight-on mask.
+    struct CompactStep {
+        int16_t delta = 0;
+        uint8_t length = 0;
+        uint8_t straightOn = 0;
+    };
+    static_assert(sizeof(CompactStep) == 4);
 
     template <bool kDiagonal>
-    bool SearchWith(std::vector<NodeTD>& graph, int start, int end, float gridSize);
-    template <bool kDiagonal, bool kSoundScale, int kStride>
-    bool Search(std::vector<NodeTD>& graph, int start, int end, float gridSize);
-    void ReadRun(const std::vector<NodeTD>& graph, int node);
+    bool SearchWith(int start, int end, float gridSize);
+    template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact = false>
+    bool Search(int start, int end, float gridSize);
+    void BuildCompactSteps();
+    // Every node unreached, blocked as the kept states say, and the wall closed.
+    void ResetCells(const std::vector<NodeTD>& graph);
     // The straight distances of every node to `end`, kept while searches go there.
     const float* DistancesTo(int end);
     void PrepareCorners(float gridSize);
@@ -109,8 +128,11 @@ class SearchGrid {
 
     static constexpr int kMaxDegree = 16;  // neighbours a straight-on mask can tell apart
 
+    void TakeIn(std::vector<NodeTD>& graph);
+
     const NodeTD* data_ = nullptr;
     size_t count_ = 0;
+    std::shared_ptr<NodeStates> kept_;
     std::vector<glm::vec3> pos_;
     // Node i's edges are edgeFirst_[i] .. edgeFirst_[i + 1]. Grids of few neighbours a node give
     // every node the same number, stride_, padding with steps onto the wall: the cell after the
@@ -128,6 +150,10 @@ class SearchGrid {
     // Per edge into a node, which of that node's own edges keep the same direction (bit k for
     // its k-th edge): the straight-on bonus without normalising anything while searching.
     std::vector<uint16_t> edgeStraightOn_;
+    // Grids with a stride, steps short in IDs and few lengths: their steps compacted. Empty
+    // where any of these fails.
+    std::vector<CompactStep> compact_;
+    std::vector<float> lengths_;
     // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
     std::vector<glm::vec3> wideDirection_;
 
@@ -146,11 +172,11 @@ class SearchGrid {
     std::vector<int32_t> bucketNodes_;
 
     std::vector<Cell> cells_;
+    std::vector<Reach> reach_;
     // The estimate's distance of every node to the end of the searches, for end distanceEnd_
     // (none while negative); positions never change, so it holds as long as the end does.
     std::vector<float> distance_;
     int distanceEnd_ = -1;
-    uint32_t stamp_ = 0;
     std::vector<uint32_t> freedSlots_;  // the freed slots of a search, a queue: oldest first
     std::vector<int32_t> expanded_;     // the nodes the last search expanded, in order
     size_t expandedCount_ = 0;
