@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "battle/core/audio_manager.h"
@@ -288,21 +289,27 @@ Perk* PerkManager::GetPerk(int prefabID) {
     return nullptr;
 }
 
-Perk* PerkManager::FindPerk(int prefabID) {
-    // IDs past this bound are looked up by a walk of the list, as every ID once was.
-    constexpr int kIndexedIDs = 4096;
+// IDs past this bound are looked up by a walk of the list, as every ID once was.
+constexpr int kIndexedPerkIDs = 4096;
+
+void PerkManager::IndexPerks() {
     PerkIndex& index = perkIndex_;
-    if (index.data != perkList.data() || index.size != perkList.size()) {
-        index.data = perkList.data();
-        index.size = perkList.size();
-        index.slotOfID.clear();
-        for (size_t i = 0; i < perkList.size(); ++i) {
-            const int id = perkList[i].prefabID;
-            if (id < 0 || id >= kIndexedIDs) continue;
-            const auto at = static_cast<size_t>(id);
-            if (at >= index.slotOfID.size()) index.slotOfID.resize(at + 1, -1);
-            if (index.slotOfID[at] < 0) index.slotOfID[at] = static_cast<int>(i);
-        }
+    index.data = perkList.data();
+    index.end = std::to_address(perkList.end());
+    index.slotOfID.clear();
+    for (size_t i = 0; i < perkList.size(); ++i) {
+        const int id = perkList[i].prefabID;
+        if (id < 0 || id >= kIndexedPerkIDs) continue;
+        const auto at = static_cast<size_t>(id);
+        if (at >= index.slotOfID.size()) index.slotOfID.resize(at + 1, -1);
+        if (index.slotOfID[at] < 0) index.slotOfID[at] = static_cast<int>(i);
+    }
+}
+
+Perk* PerkManager::FindPerk(int prefabID) {
+    const PerkIndex& index = perkIndex_;
+    if (index.data != perkList.data() || index.end != std::to_address(perkList.end())) {
+        IndexPerks();
     }
     if (prefabID >= 0 && static_cast<size_t>(prefabID) < index.slotOfID.size()) {
         const int slot = index.slotOfID[static_cast<size_t>(prefabID)];

@@ -277,10 +277,13 @@ class PerkManager : public engine::Component {
     // and length) and built again once the list is another.
     struct PerkIndex {
         const Perk* data = nullptr;
-        size_t size = 0;
+        const Perk* end = nullptr;
         std::vector<int> slotOfID;  // -1 where no perk has the ID
     };
     Perk* FindPerk(int prefabID);
+    // Builds the index for the list as it is now; apart, so that a lookup in a current index
+    // does no more than it needs.
+    void IndexPerks();
 
     bool tornDown_ = false;  // a torn-down manager counts as none
     PerkIndex perkIndex_;

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas_walk.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
@@ -44,8 +45,9 @@ class ObjectParts {
         if (rect_ != nullptr) {
             parts_ = &rect_->Parts(roles_);
         } else {
-            parts_ = &scratch_.Of(object);
-            roles_ = scratch_.AllRoles();
+            UIParts& scratch = scratch_.emplace();
+            parts_ = &scratch.Of(object);
+            roles_ = scratch.AllRoles();
         }
     }
     const std::vector<UIPart>& Parts() const { return *parts_; }
@@ -55,7 +57,7 @@ class ObjectParts {
 
   private:
     const RectTransform* rect_;
-    UIParts scratch_;
+    std::optional<UIParts> scratch_;  // made only for an object without a rectangle
     const std::vector<UIPart>* parts_ = nullptr;
     uint32_t roles_ = 0;
 };
@@ -135,8 +137,9 @@ bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, bool may
     ObjectParts parts(object);
     if (parts.Any(kRoleCanvasGroup)) {
         for (const UIPart& part : parts.Parts()) {
-            const CanvasGroup* group = part.AsCanvasGroup();
-            if (group == nullptr || !group->Enabled()) continue;
+            if ((part.roles & kRoleCanvasGroup) == 0) continue;
+            const auto* group = static_cast<const CanvasGroup*>(part.component);
+            if (!group->Enabled()) continue;
             blocks = group->IgnoreParentGroups() ? group->BlocksPointer()
                                                  : blocks && group->BlocksPointer();
         }
@@ -148,16 +151,21 @@ bool HitObject(const SceneObject& object, glm::vec2 point, bool blocks, bool may
         if (mask != nullptr && !mask->ContainsScreenPoint(point)) return false;
     }
     for (size_t i = object.ChildCount(); i-- > 0;) {
-        if (HitObject(*object.Child(i), point, blocks, mayUnblock, result)) return true;
+        const SceneObject& child = *object.Child(i);
+        // The child's own first test, before a call for it.
+        if (!child.ActiveSelf() || child.IsDestroyed()) continue;
+        if (HitObject(child, point, blocks, mayUnblock, result)) return true;
     }
     if (!blocks || !parts.Any(kRoleGraphic)) return false;
+    // A graphic's rectangle is its object's: the one the parts came with.
+    const RectTransform* rect = parts.Rect();
+    if (rect == nullptr) return false;
     const auto& list = parts.Parts();
     for (size_t i = list.size(); i-- > 0;) {
         if ((list[i].roles & kRoleGraphic) == 0) continue;
-        Graphic* graphic = list[i].AsGraphic();
-        if (graphic == nullptr || !graphic->Enabled() || !graphic->RaycastTarget()) continue;
-        const RectTransform* rect = graphic->Rect();
-        if (rect == nullptr || !rect->ContainsScreenPoint(point)) continue;
+        auto* graphic = static_cast<Graphic*>(list[i].component);
+        if (!graphic->Enabled() || !graphic->RaycastTarget()) continue;
+        if (!rect->ContainsScreenPoint(point)) continue;
         result.graphic = graphic;
         result.object = graphic->Owner();
         return true;

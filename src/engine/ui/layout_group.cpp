@@ -13,6 +13,31 @@ namespace engine::ui {
 
 namespace {
 
+// The first enabled layout element, layout group and text among one object's parts, found in
+// one pass: what FirstEnabled finds for each, as a layout's input check asks every frame.
+struct SizingParts {
+    const LayoutElement* element = nullptr;
+    const LayoutGroup* group = nullptr;
+    const Text* text = nullptr;
+};
+SizingParts FindSizingParts(const std::vector<UIPart>& parts) {
+    SizingParts found;
+    for (const UIPart& part : parts) {
+        const uint32_t roles = part.roles & (kRoleLayoutElement | kRoleLayoutGroup | kRoleText);
+        if (roles == 0 || !part.component->Enabled()) continue;
+        if ((roles & kRoleLayoutElement) && found.element == nullptr) {
+            found.element = static_cast<const LayoutElement*>(part.component);
+        }
+        if ((roles & kRoleLayoutGroup) && found.group == nullptr) {
+            found.group = static_cast<const LayoutGroup*>(part.component);
+        }
+        if ((roles & kRoleText) && found.text == nullptr) {
+            found.text = static_cast<const Text*>(part.component);
+        }
+    }
+    return found;
+}
+
 // Equal to the bit: a layout of inputs that differ only in the sign of a zero may differ too.
 bool SameValue(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
@@ -195,10 +220,10 @@ bool LayoutGroup::ReadInputs(LayoutInputs& in, const TextMeasurer* measurer, boo
         const RectTransform* childRect = RectTransform::Of(child);
         if (!Keep(fill, kept.rect, childRect)) return false;
         if (childRect == nullptr) continue;
-        const std::vector<UIPart>& parts = childRect->Parts();
-        const LayoutElement* element = FirstEnabled(parts, &UIPart::AsLayoutElement);
-        const LayoutGroup* nested = FirstEnabled(parts, &UIPart::AsLayoutGroup);
-        const Text* text = FirstEnabled(parts, &UIPart::AsText);
+        const SizingParts sizing = FindSizingParts(childRect->Parts());
+        const LayoutElement* element = sizing.element;
+        const LayoutGroup* nested = sizing.group;
+        const Text* text = sizing.text;
         if (!Keep(fill, kept.componentsVersion, child->ComponentsVersion()) ||
             !Keep(fill, kept.anchorMin, childRect->AnchorMin()) ||
             !Keep(fill, kept.anchorMax, childRect->AnchorMax()) ||

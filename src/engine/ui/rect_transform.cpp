@@ -37,39 +37,7 @@ void RectTransform::Visit(FieldVisitor& v) {
     Field(v, "sizeDelta", sizeDelta_);
 }
 
-RectTransform* RectTransform::Of(const SceneObject* object) {
-    if (object == nullptr) return nullptr;
-    // Every interface walk asks this of every object it passes; the kind tells without a cast.
-    for (const auto& component : object->Components()) {
-        if (component->EngineKind() == Kind::RectTransform) {
-            return static_cast<RectTransform*>(component.get());
-        }
-    }
-    return nullptr;
-}
-
-const std::vector<UIPart>& RectTransform::Parts() const {
-    return parts_.Of(*Owner());
-}
-
-const std::vector<UIPart>& RectTransform::Parts(uint32_t& roles) const {
-    const std::vector<UIPart>& parts = parts_.Of(*Owner());
-    roles = parts_.AllRoles();
-    return parts;
-}
-
-uint32_t RectTransform::PartRoles() const {
-    parts_.Of(*Owner());
-    return parts_.AllRoles();
-}
-
-RectTransform* RectTransform::ParentRectTransform() const {
-    SceneObject* parent = Owner() ? Owner()->Parent() : nullptr;
-    if (parent == nullptr) return nullptr;
-    // The cached handle is empty once its rectangle is gone, so an address reused by a new
-    // parent never passes for the old one.
-    RectTransform* cached = parentRect_.Get();
-    if (parent == parentSeen_ && cached != nullptr && cached->Owner() == parent) return cached;
+RectTransform* RectTransform::FindParentRect(SceneObject* parent) const {
     parentSeen_ = parent;
     parentRect_ = Of(parent);
     return parentRect_.Get();

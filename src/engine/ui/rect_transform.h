@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "engine/ui/ui_parts.h"
 #include "engine/ui/ui_rect.h"
 
@@ -76,16 +77,40 @@ class RectTransform : public Component {
     bool ScreenPointToLocal(glm::vec2 screenPoint, glm::vec2& local) const;
     bool ContainsScreenPoint(glm::vec2 screenPoint) const;
 
-    // The rectangle of `object`, or null when it has none.
-    static RectTransform* Of(const SceneObject* object);
+    // The rectangle of `object`, or null when it has none. Every interface walk asks this of
+    // every object it passes, so it is read here, and the kind tells without a cast.
+    static RectTransform* Of(const SceneObject* object) {
+        if (object == nullptr) return nullptr;
+        for (const auto& component : object->Components()) {
+            if (component->EngineKind() == Kind::RectTransform) {
+                return static_cast<RectTransform*>(component.get());
+            }
+        }
+        return nullptr;
+    }
     // The interface roles of the components on this rectangle's object.
-    const std::vector<UIPart>& Parts() const;
+    const std::vector<UIPart>& Parts() const { return parts_.Of(*Owner()); }
     // Every role of those parts together (UIRole bits).
-    uint32_t PartRoles() const;
+    uint32_t PartRoles() const {
+        parts_.Of(*Owner());
+        return parts_.AllRoles();
+    }
     // Both at once, for walks that ask them of every object.
-    const std::vector<UIPart>& Parts(uint32_t& roles) const;
+    const std::vector<UIPart>& Parts(uint32_t& roles) const {
+        const std::vector<UIPart>& parts = parts_.Of(*Owner());
+        roles = parts_.AllRoles();
+        return parts;
+    }
     // The parent's rectangle, or null when the parent has none.
-    RectTransform* ParentRectTransform() const;
+    RectTransform* ParentRectTransform() const {
+        SceneObject* parent = Owner() ? Owner()->Parent() : nullptr;
+        if (parent == nullptr) return nullptr;
+        // The kept handle is empty once its rectangle is gone, so an address reused by a new
+        // parent never passes for the old one.
+        RectTransform* kept = parentRect_.Get();
+        if (parent == parentSeen_ && kept != nullptr && kept->Owner() == parent) return kept;
+        return FindParentRect(parent);
+    }
     // Raised by every change that may give some rectangle another size or place among its
     // siblings' anchors (see NoteGeometryChanged).
     static uint64_t GeometryEpoch();
@@ -101,6 +126,7 @@ class RectTransform : public Component {
     // size or fields written, a rectangle made, switched on or off, or torn down. Only ever
     // compared with itself, so it is never reset.
     static void NoteGeometryChanged();
+    RectTransform* FindParentRect(SceneObject* parent) const;
     void CopyGeometry(const RectTransform& other);
     UIRect ParentRect() const;
     glm::vec2 AnchorReference() const;

@@ -23,26 +23,56 @@ bool Selectable::IsInteractable() const {
 }
 
 SelectionState Selectable::CurrentState() const {
-    if (!IsInteractable()) return SelectionState::Disabled;
+    return StateFor(IsInteractable());
+}
+
+SelectionState Selectable::StateFor(bool interactable) const {
+    if (!interactable) return SelectionState::Disabled;
     if (pointerDown_ && pointerInside_) return SelectionState::Pressed;
     if (pointerInside_) return SelectionState::Highlighted;
     return SelectionState::Normal;
 }
 
+const Selectable::OwnParts& Selectable::Own() const {
+    static const OwnParts kNone;
+    const SceneObject* owner = Owner();
+    if (owner == nullptr) return kNone;
+    OwnCache& cache = own_;
+    if (cache.object == owner && cache.version == owner->ComponentsVersion()) return cache.parts;
+    OwnParts parts;
+    for (const auto& component : owner->Components()) {
+        if (component->EngineKind() == Kind::RectTransform) parts.hasRect = true;
+        if (parts.graphic == nullptr) parts.graphic = dynamic_cast<Graphic*>(component.get());
+        if (dynamic_cast<const Selectable*>(component.get()) != nullptr) ++parts.selectables;
+    }
+    cache.object = owner;
+    cache.version = owner->ComponentsVersion();
+    cache.parts = parts;
+    return cache.parts;
+}
+
 Graphic* Selectable::TargetGraphic() const {
     if (Graphic* target = targetGraphic_.Get()) return target;
-    const RectTransform* rect = RectTransform::Of(Owner());
-    if (rect == nullptr) return GetComponent<Graphic>();
-    for (const UIPart& part : rect->Parts()) {
-        if (Graphic* graphic = part.AsGraphic()) return graphic;
-    }
-    return nullptr;
+    return Own().graphic;
+}
+
+bool Selectable::Tints() const {
+    return transition_ == Transition::ColorTint && TargetGraphic() != nullptr;
 }
 
 void Selectable::UpdateTransition() {
+    if (!Tints()) return;
+    ShowState(CurrentState());
+}
+
+void Selectable::UpdateTransition(bool interactable) {
+    if (!Tints()) return;
+    ShowState(StateFor(interactable));
+}
+
+void Selectable::ShowState(SelectionState state) {
     Graphic* target = TargetGraphic();
-    if (target == nullptr || transition_ != Transition::ColorTint) return;
-    switch (CurrentState()) {
+    switch (state) {
         case SelectionState::Normal:
             target->SetStateTint(colors_.normal);
             break;

@@ -40,6 +40,9 @@ class Selectable : public Component, public PointerHandler {
     bool IsInteractable() const;
 
     SelectionState CurrentState() const;
+    // The state the widget shows, given whether it can be worked at all (its own flag, its
+    // activity and its canvas groups).
+    SelectionState StateFor(bool interactable) const;
     bool IsPointerInside() const { return pointerInside_; }
     bool IsPointerDown() const { return pointerDown_; }
 
@@ -54,6 +57,19 @@ class Selectable : public Component, public PointerHandler {
     // Puts the tint of the current state on the target graphic; the interface system calls
     // it every frame, so a canvas group's change shows at once.
     void UpdateTransition();
+    // The same, for a refresh that has worked out whether the widget can be worked.
+    void UpdateTransition(bool interactable);
+    // Whether UpdateTransition puts a tint anywhere: it tints by colour and has a target.
+    bool Tints() const;
+
+    // What the widget's own object carries, as the interface's refresh asks it of every widget
+    // every frame. Read again whenever a component is added to or removed from the object.
+    struct OwnParts {
+        bool hasRect = false;
+        Graphic* graphic = nullptr;  // the first graphic on the object
+        int selectables = 0;         // widgets on the object, this one included
+    };
+    const OwnParts& Own() const;
 
     uint32_t HandledPointerEvents() const override;
     void OnPointerEnter(const PointerEventData& data) override;
@@ -74,12 +90,25 @@ class Selectable : public Component, public PointerHandler {
     void OnDeactivated() override;
 
   private:
+    void ShowState(SelectionState state);
+
+    // The kept answer of Own(). A copy starts empty: it belongs to another object.
+    struct OwnCache {
+        OwnCache() = default;
+        OwnCache(const OwnCache&) {}
+        OwnCache& operator=(const OwnCache&) { return *this; }
+        const SceneObject* object = nullptr;
+        uint64_t version = 0;
+        OwnParts parts;
+    };
+
     bool interactable_ = true;
     Transition transition_ = Transition::ColorTint;
     ColorBlock colors_;
     Ref<Graphic> targetGraphic_;
     Transient<bool> pointerInside_;
     Transient<bool> pointerDown_;
+    mutable OwnCache own_;
 };
 
 }  // namespace engine::ui

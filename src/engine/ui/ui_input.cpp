@@ -12,6 +12,9 @@ constexpr float kWheelAxisPerNotch = 0.1f;
 KeyboardInput ReadKeyboard(const Input& input) {
     KeyboardInput keys;
     keys.typedText = input.TypedText();
+    // With no key gone down this frame every question below answers no (a paste needs its
+    // key to go down too); most frames have none, and each question reads a key by name.
+    if (!input.AnyKeyDown()) return keys;
     keys.backspace = input.KeyDown("backspace");
     keys.del = input.KeyDown("delete");
     keys.left = input.KeyDown("left");

@@ -56,10 +56,6 @@ bool IsEnabled(const UIPart& part) {
     return part.component->Enabled();
 }
 
-bool UIParts::Matches(const SceneObject& object) const {
-    return builtFor_ == &object && builtVersion_ == object.ComponentsVersion();
-}
-
 void UIParts::Rebuild(const SceneObject& object) {
     parts_.clear();
     allRoles_ = 0;
@@ -70,11 +66,6 @@ void UIParts::Rebuild(const SceneObject& object) {
     }
     builtFor_ = &object;
     builtVersion_ = object.ComponentsVersion();
-}
-
-const std::vector<UIPart>& UIParts::Of(const SceneObject& object) {
-    if (!Matches(object)) Rebuild(object);
-    return parts_;
 }
 
 const std::vector<UIPart>& PartsOf(const SceneObject& object, UIParts& scratch) {

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine {
-class Component;
-class SceneObject;
-}  // namespace engine
+#include "engine/core/scene_object.h"
 
 namespace engine::ui {
 
@@ -67,12 +64,17 @@ class UIParts {
     UIParts(const UIParts&) {}
     UIParts& operator=(const UIParts&) { return *this; }
 
-    const std::vector<UIPart>& Of(const SceneObject& object);
+    const std::vector<UIPart>& Of(const SceneObject& object) {
+        if (!Matches(object)) Rebuild(object);
+        return parts_;
+    }
     // Roles of every part together.
     uint32_t AllRoles() const { return allRoles_; }
 
   private:
-    bool Matches(const SceneObject& object) const;
+    bool Matches(const SceneObject& object) const {
+        return builtFor_ == &object && builtVersion_ == object.ComponentsVersion();
+    }
     void Rebuild(const SceneObject& object);
 
     std::vector<UIPart> parts_;

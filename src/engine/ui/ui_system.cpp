@@ -212,13 +212,11 @@ void UISystem::QueueLayouts() {
 bool UISystem::WidgetsShareTargets() const {
     for (const Ref<Selectable>& known : selectables_) {
         const Selectable* selectable = known.Get();
-        const RectTransform* rect = RectTransform::Of(selectable->Owner());
-        if (rect == nullptr) continue;  // no walk refreshes it
+        const Selectable::OwnParts& own = selectable->Own();
+        if (!own.hasRect) continue;  // no walk refreshes it
         const Graphic* target = selectable->ExplicitTargetGraphic();
         if (target != nullptr && target->Owner() != selectable->Owner()) return true;
-        int onObject = 0;
-        for (const UIPart& part : rect->Parts()) onObject += (part.roles & kRoleSelectable) ? 1 : 0;
-        if (onObject > 1) return true;
+        if (own.selectables > 1) return true;
     }
     return false;
 }
@@ -246,12 +244,77 @@ void UISystem::Refresh(glm::vec2 screenSize) {
             layoutQueue_[next].group->Refresh(&measurer);
         }
     }
+    // A widget with nothing to tint (the bars that show a value) is passed over at once.
+    parentFacts_.clear();
     for (const Ref<Selectable>& known : selectables_) {
         Selectable* selectable = known.Get();
-        if (RectTransform::Of(selectable->Owner()) == nullptr) continue;
-        if (ReachingRoot(*selectable->Owner(), refreshRoots_) < 0) continue;
-        selectable->UpdateTransition();
+        if (!selectable->Own().hasRect || !selectable->Tints()) continue;
+        if (WidgetRoot(*selectable) < 0) continue;
+        selectable->UpdateTransition(WidgetInteractable(*selectable));
     }
+}
+
+// Each node's facts follow from its own flags and groups and from its parent's facts, so the
+// objects above several widgets are worked out once: the same answers as ReachingRoot and
+// CanvasGroup::EffectiveInteractable, which walk up from each node alone.
+const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& node) {
+    for (const ParentFacts& facts : parentFacts_) {
+        if (facts.parent == &node) return facts;
+    }
+    const SceneObject* parent = node.Parent();
+    int root = -1;
+    if (node.ActiveSelf() && !node.IsDestroyed()) {
+        for (size_t i = 0; i < refreshRoots_.size() && root < 0; ++i) {
+            if (refreshRoots_[i]->Owner() == &node) root = static_cast<int>(i);
+        }
+        if (root < 0 && parent != nullptr) root = FactsOfParent(*parent).root;
+    }
+    // The groups on the node, nearest first as the groups' own walk goes: one that does not
+    // allow interaction settles it, one that ignores its parents ends the walk.
+    UIParts scratch;
+    bool groupsAllow = true;
+    bool ignoresParents = false;
+    for (const UIPart& part : PartsOf(node, scratch)) {
+        if ((part.roles & kRoleCanvasGroup) == 0) continue;
+        const auto* group = static_cast<const CanvasGroup*>(part.component);
+        if (!group->Enabled()) continue;
+        if (!group->Interactable()) {
+            groupsAllow = false;
+            break;
+        }
+        ignoresParents = ignoresParents || group->IgnoreParentGroups();
+    }
+    if (groupsAllow && !ignoresParents && parent != nullptr) {
+        groupsAllow = FactsOfParent(*parent).groupsAllow;
+    }
+    parentFacts_.push_back({&node, root, groupsAllow});
+    return parentFacts_.back();
+}
+
+int UISystem::WidgetRoot(const Selectable& selectable) {
+    const SceneObject& object = *selectable.Owner();
+    if (!object.ActiveSelf() || object.IsDestroyed()) return -1;
+    for (size_t i = 0; i < refreshRoots_.size(); ++i) {
+        if (refreshRoots_[i]->Owner() == &object) return static_cast<int>(i);
+    }
+    return object.Parent() != nullptr ? FactsOfParent(*object.Parent()).root : -1;
+}
+
+bool UISystem::WidgetInteractable(const Selectable& selectable) {
+    if (!selectable.Interactable() || !selectable.IsActiveAndEnabled()) return false;
+    // The groups on the widget's own object first, nearest first as the groups' own walk
+    // goes; the parent's answer stands for everything above unless one of them starts afresh.
+    const SceneObject& object = *selectable.Owner();
+    bool ignoresParents = false;
+    for (const UIPart& part : RectTransform::Of(&object)->Parts()) {
+        if ((part.roles & kRoleCanvasGroup) == 0) continue;
+        const auto* group = static_cast<const CanvasGroup*>(part.component);
+        if (!group->Enabled()) continue;
+        if (!group->Interactable()) return false;
+        ignoresParents = ignoresParents || group->IgnoreParentGroups();
+    }
+    if (ignoresParents || object.Parent() == nullptr) return true;
+    return FactsOfParent(*object.Parent()).groupsAllow;
 }
 
 bool UISystem::MayUnblockPointer() const {

@@ -99,6 +99,19 @@ class UISystem : public FrameSystem {
     // The index in `roots` of the root canvas whose walk reaches `object`: every object from
     // it up to that canvas's own is active and not being destroyed; -1 when none does.
     static int ReachingRoot(const SceneObject& object, const std::vector<Canvas*>& roots);
+    // What a refresh works out once for each parent of the widgets it tints: the root canvas
+    // whose walk reaches the parent (-1 none) and whether the canvas groups at and above the
+    // parent allow interaction. Tints change neither, so one answer serves every widget
+    // below the parent in that refresh.
+    struct ParentFacts {
+        const SceneObject* parent;
+        int root;
+        bool groupsAllow;
+    };
+    const ParentFacts& FactsOfParent(const SceneObject& parent);
+    // ReachingRoot and the interaction of a tinting widget, from its parent's facts.
+    int WidgetRoot(const Selectable& selectable);
+    bool WidgetInteractable(const Selectable& selectable);
     void QueueLayouts();
     // Whether some widget's tint may be written by another widget too (two widgets on one
     // object, or a target graphic on another object), so that the order of refreshes matters.
@@ -128,6 +141,7 @@ class UISystem : public FrameSystem {
     std::vector<QueuedLayout> layoutQueue_;
     std::vector<int> layoutPaths_;
     std::vector<std::pair<Selectable*, int>> widgetQueue_;
+    std::vector<ParentFacts> parentFacts_;
     TextEntryPort* currentPort_ = nullptr;
     std::unique_ptr<InputTextEntryPort> inputPort_;
     bool attachedToRenderer_ = false;
