@@ -413,6 +413,12 @@ TEST_F(SearchReferenceTest, KeptStatesFollowEveryChangeOfANode) {
         // A second copy of the grid shares the states of the platform's own.
         SearchGrid copy(graph);
         std::vector<int> held;  // nodes given a tower by the test
+        // The tower on one of those nodes, picked at random; none while there are none.
+        auto HeldTower = [&]() -> UnitTower* {
+            if (held.empty()) return nullptr;
+            const int at = held[static_cast<size_t>(Pick(static_cast<int>(held.size())))];
+            return platform->GetNode(at)->GetTower();
+        };
         for (int step = 0; step < 200; ++step) {
             const int id = Pick(count);
             NodeTD& node = graph[static_cast<size_t>(id)];
@@ -436,22 +442,12 @@ TEST_F(SearchReferenceTest, KeptStatesFollowEveryChangeOfANode) {
                     node.SetWalkable(Chance(5));
                     break;
                 case 4:  // a tower turned into a mine or back, standing where it is
-                    if (UnitTower* tower = held.empty()
-                                               ? nullptr
-                                               : platform
-                                                     ->GetNode(held[static_cast<size_t>(
-                                                         Pick(static_cast<int>(held.size())))])
-                                                     ->GetTower()) {
+                    if (UnitTower* tower = HeldTower()) {
                         tower->isMine = !tower->isMine;
                     }
                     break;
                 case 5:  // a tower torn down while its node still names it
-                    if (UnitTower* tower = held.empty()
-                                               ? nullptr
-                                               : platform
-                                                     ->GetNode(held[static_cast<size_t>(
-                                                         Pick(static_cast<int>(held.size())))])
-                                                     ->GetTower()) {
+                    if (UnitTower* tower = HeldTower()) {
                         World().Destroy(tower->Owner());
                         StepFrames(1);
                     }
