@@ -15,6 +15,33 @@ namespace engine::ui {
 
 namespace {
 
+// The index of the root canvas on `node` itself, or -1.
+int RootOn(const SceneObject& node, const std::vector<Canvas*>& roots) {
+    for (size_t i = 0; i < roots.size(); ++i) {
+        if (roots[i]->Owner() == &node) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// What the canvas groups on one object say of interaction, nearest first as the groups' own
+// walk goes: one that does not allow it settles it, one that ignores its parents ends the walk.
+struct GroupsSay {
+    bool allow = true;
+    bool ignoresParents = false;
+};
+
+GroupsSay GroupsOn(const std::vector<UIPart>& parts) {
+    GroupsSay say;
+    for (const UIPart& part : parts) {
+        if ((part.roles & kRoleCanvasGroup) == 0) continue;
+        const auto* group = static_cast<const CanvasGroup*>(part.component);
+        if (!group->Enabled()) continue;
+        if (!group->Interactable()) return {false, say.ignoresParents};
+        say.ignoresParents = say.ignoresParents || group->IgnoreParentGroups();
+    }
+    return say;
+}
+
 // Pre-order over the active objects below a root: layout groups place their children before
 // the children's own groups run, and every selectable shows its current state.
 void RefreshObject(SceneObject& object, const TextMeasurer& measurer) {
@@ -162,9 +189,7 @@ const TextMeasurer& UISystem::Measurer() const {
 int UISystem::ReachingRoot(const SceneObject& object, const std::vector<Canvas*>& roots) {
     for (const SceneObject* node = &object; node != nullptr; node = node->Parent()) {
         if (!node->ActiveSelf() || node->IsDestroyed()) return -1;
-        for (size_t i = 0; i < roots.size(); ++i) {
-            if (roots[i]->Owner() == node) return static_cast<int>(i);
-        }
+        if (const int root = RootOn(*node, roots); root >= 0) return root;
     }
     return -1;
 }
@@ -264,27 +289,13 @@ const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& node) {
     const SceneObject* parent = node.Parent();
     int root = -1;
     if (node.ActiveSelf() && !node.IsDestroyed()) {
-        for (size_t i = 0; i < refreshRoots_.size() && root < 0; ++i) {
-            if (refreshRoots_[i]->Owner() == &node) root = static_cast<int>(i);
-        }
+        root = RootOn(node, refreshRoots_);
         if (root < 0 && parent != nullptr) root = FactsOfParent(*parent).root;
     }
-    // The groups on the node, nearest first as the groups' own walk goes: one that does not
-    // allow interaction settles it, one that ignores its parents ends the walk.
     UIParts scratch;
-    bool groupsAllow = true;
-    bool ignoresParents = false;
-    for (const UIPart& part : PartsOf(node, scratch)) {
-        if ((part.roles & kRoleCanvasGroup) == 0) continue;
-        const auto* group = static_cast<const CanvasGroup*>(part.component);
-        if (!group->Enabled()) continue;
-        if (!group->Interactable()) {
-            groupsAllow = false;
-            break;
-        }
-        ignoresParents = ignoresParents || group->IgnoreParentGroups();
-    }
-    if (groupsAllow && !ignoresParents && parent != nullptr) {
+    const GroupsSay groups = GroupsOn(PartsOf(node, scratch));
+    bool groupsAllow = groups.allow;
+    if (groupsAllow && !groups.ignoresParents && parent != nullptr) {
         groupsAllow = FactsOfParent(*parent).groupsAllow;
     }
     parentFacts_.push_back({&node, root, groupsAllow});
@@ -294,26 +305,18 @@ const UISystem::ParentFacts& UISystem::FactsOfParent(const SceneObject& node) {
 int UISystem::WidgetRoot(const Selectable& selectable) {
     const SceneObject& object = *selectable.Owner();
     if (!object.ActiveSelf() || object.IsDestroyed()) return -1;
-    for (size_t i = 0; i < refreshRoots_.size(); ++i) {
-        if (refreshRoots_[i]->Owner() == &object) return static_cast<int>(i);
-    }
+    if (const int root = RootOn(object, refreshRoots_); root >= 0) return root;
     return object.Parent() != nullptr ? FactsOfParent(*object.Parent()).root : -1;
 }
 
 bool UISystem::WidgetInteractable(const Selectable& selectable) {
     if (!selectable.Interactable() || !selectable.IsActiveAndEnabled()) return false;
-    // The groups on the widget's own object first, nearest first as the groups' own walk
-    // goes; the parent's answer stands for everything above unless one of them starts afresh.
+    // The groups on the widget's own object first; the parent's answer stands for everything
+    // above unless one of them starts afresh.
     const SceneObject& object = *selectable.Owner();
-    bool ignoresParents = false;
-    for (const UIPart& part : RectTransform::Of(&object)->Parts()) {
-        if ((part.roles & kRoleCanvasGroup) == 0) continue;
-        const auto* group = static_cast<const CanvasGroup*>(part.component);
-        if (!group->Enabled()) continue;
-        if (!group->Interactable()) return false;
-        ignoresParents = ignoresParents || group->IgnoreParentGroups();
-    }
-    if (ignoresParents || object.Parent() == nullptr) return true;
+    const GroupsSay groups = GroupsOn(RectTransform::Of(&object)->Parts());
+    if (!groups.allow) return false;
+    if (groups.ignoresParents || object.Parent() == nullptr) return true;
     return FactsOfParent(*object.Parent()).groupsAllow;
 }
 
