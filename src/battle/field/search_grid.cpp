@@ -1,10 +1,12 @@
 #include "battle/field/search_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include <glm/geometric.hpp>
 
@@ -101,6 +103,7 @@ SearchGrid::SearchGrid(std::vector<NodeTD>& graph)
                          return std::isfinite(edge.cost) && edge.cost < kFarCoordinate;
                      });
     BuildCompactSteps();
+    BuildStepKinds();
     // Every node is freed at most once a search; one more is read but never taken.
     freedSlots_.resize(count_ + 1);
     expanded_.resize(count_);  // and expanded at most once
@@ -159,6 +162,44 @@ void SearchGrid::BuildCompactSteps() {
         steps[e].straightOn = static_cast<uint8_t>(edgeStraightOn_[e]);
     }
     compact_ = std::move(steps);
+}
+
+void SearchGrid::BuildStepKinds() {
+    stepKinds_.clear();
+    stepKindOf_.clear();
+    kindStraightOn_.clear();
+    // Slots share a node's word with its straight-on mask, four bits of it.
+    if (stride_ != 4 || !ordinaryScale_ || !wideDirection_.empty() || count_ >= (size_t{1} << 27)) {
+        return;
+    }
+    // A kind told apart by the bits of its lengths, as the search adds them.
+    std::map<std::array<uint32_t, 8>, uint16_t> known;
+    std::vector<StepKind> kinds;
+    std::vector<uint16_t> kindOf(count_);
+    for (size_t i = 0; i < count_; ++i) {
+        StepKind kind{};
+        std::array<uint32_t, 8> key{};
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t e = i * 4 + k;
+            // A step onto the wall leads back to the node itself, closed while its steps are read.
+            kind.delta[k] = IsWall(e) ? 0 : edges_[e].target - static_cast<int32_t>(i);
+            kind.length[k] = IsWall(e) ? 0.0f : edges_[e].cost;
+            key[k] = static_cast<uint32_t>(kind.delta[k]);
+            std::memcpy(&key[4 + k], &kind.length[k], sizeof(float));
+        }
+        const auto [at, added] = known.try_emplace(key, static_cast<uint16_t>(kinds.size()));
+        if (added) {
+            if (kinds.size() > UINT16_MAX) return;
+            kinds.push_back(kind);
+        }
+        kindOf[i] = at->second;
+    }
+    stepKinds_ = std::move(kinds);
+    stepKindOf_ = std::move(kindOf);
+    kindStraightOn_.resize(edges_.size());
+    for (size_t e = 0; e < edges_.size(); ++e) {
+        kindStraightOn_[e] = static_cast<uint8_t>(edgeStraightOn_[e]);
+    }
 }
 
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
@@ -453,6 +494,9 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
 template <bool kDiagonal>
 bool SearchGrid::SearchWith(int start, int end, float gridSize) {
     if (!ordinaryScale_) return Search<kDiagonal, false, 0>(start, end, gridSize);
+    if constexpr (!kDiagonal) {
+        if (!stepKinds_.empty()) return SearchKinds(start, end);
+    }
     const bool compact = !compact_.empty();
     switch (stride_) {
         case 4:
@@ -671,6 +715,167 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
         if (picked == end) return done(true);
         current = picked;
     }
+}
+
+namespace {
+
+// The step factors of four steps by their straight-on mask: bit k set, step k keeps straight on.
+struct alignas(16) FourFactors {
+    float factor[4];
+};
+constexpr FourFactors MakeFourFactors(uint32_t mask) {
+    FourFactors f{};
+    for (uint32_t k = 0; k < 4; ++k) f.factor[k] = kStepFactor[(mask >> k) & 1u];
+    return f;
+}
+constexpr FourFactors kFourFactors[16] = {
+    MakeFourFactors(0),  MakeFourFactors(1),  MakeFourFactors(2),  MakeFourFactors(3),
+    MakeFourFactors(4),  MakeFourFactors(5),  MakeFourFactors(6),  MakeFourFactors(7),
+    MakeFourFactors(8),  MakeFourFactors(9),  MakeFourFactors(10), MakeFourFactors(11),
+    MakeFourFactors(12), MakeFourFactors(13), MakeFourFactors(14), MakeFourFactors(15)};
+
+}  // namespace
+
+bool SearchGrid::SearchKinds(int start, int end) {
+    Cell* const cell = cells_.data();
+    Reach* const reach = reach_.data();
+    const StepKind* const kinds = stepKinds_.data();
+    const uint16_t* const kindOf = stepKindOf_.data();
+    const uint8_t* const straightOn = kindStraightOn_.data();
+    const float* const distance = DistancesTo(end);
+    uint32_t* const freed = freedSlots_.data();
+    size_t freedHead = 0;
+    size_t freedTail = 0;
+    uint32_t used = 0;
+    float scale = bucketScale_;
+    int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
+    uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
+    int64_t base = bucketBase_;
+    int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
+    int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
+    int64_t touchedHigh = -kNoBucket;
+    size_t openCount = 0;
+    int32_t* const expanded = expanded_.data();
+    size_t expandedCount = 0;
+
+    auto bucketOf = [&scale](float f) -> int64_t {
+        const float scaled = f * scale;
+        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+    };
+    const int32_t wall = Wall();
+    auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
+        int64_t bucket = bucketOf(s.f);
+        if (bucket < base || bucket >= high) [[unlikely]] {
+            touchedLow_ = lowest;
+            touchedHigh_ = touchedHigh;
+            lowestBucket_ = lowest;
+            GrowBuckets(bucket, s.f);
+            scale = bucketScale_;
+            bucket = bucketOf(s.f);
+            touchedHigh = touchedHigh_;
+            lowest = lowestBucket_;
+            heads = openHeads_.data() - bucketBase_;
+            bits = openBits_.data();
+            base = bucketBase_;
+            high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
+        }
+        touchedHigh = std::max(touchedHigh, bucket);
+        lowest = std::min(lowest, bucket);
+        const int64_t at = bucket - base;
+        uint64_t& bitWord = bits[at >> 6];
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        const int32_t stored = heads[bucket];
+        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
+        bitWord |= bit;
+        s.next = head;
+        heads[bucket] = n;
+        ++openCount;
+    };
+    auto unlinkAfter = [&](int32_t * before, int64_t bucket, int n) __attribute__((always_inline)) {
+        *before = cell[n].next;
+        const int64_t at = bucket - base;
+        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
+        bits[at >> 6] &= ~(emptied << (at & 63));
+        --openCount;
+    };
+    auto unlink = [&](int n, const Cell& s) __attribute__((always_inline)) {
+        const int64_t bucket = bucketOf(s.f);
+        int32_t* before = &heads[bucket];
+        while (*before != n) before = &cell[*before].next;
+        unlinkAfter(before, bucket, n);
+    };
+
+    // A reached node's word holds its slot above four bits and, in those, the straight-on mask
+    // of the step that reached it, which its expansion reads from the cell it has at hand. Slots
+    // are unique among open nodes, so words order them as their slots do.
+    int current = start;
+    float g = 0.0f;
+    reach[start].parentEdge = -1;
+    cell[start].word = 0;
+    while (true) {
+        cell[current].g = -kUnreached;
+        expanded[expandedCount++] = current;
+        const uint32_t straight = cell[current].word & 15u;
+        uint32_t masks;
+        std::memcpy(&masks, straightOn + static_cast<size_t>(current) * 4, sizeof masks);
+        const StepKind& kind = kinds[kindOf[current]];
+        const float* const factor = kFourFactors[straight].factor;
+        // Each step on its own, laid out flat: which steps improve follows the way the search
+        // spreads, which a branch of each step's own learns better than one shared by all four.
+#pragma GCC unroll 4
+        for (int k = 0; k < 4; ++k) {
+            const int n = current + kind.delta[k];
+            Cell& s = cell[n];
+            const float t = g + factor[k] * kind.length[k];
+            if (!(s.g > t)) continue;
+            const uint32_t mask = (masks >> (8 * k)) & 15u;
+            // Scores are finite: a node of G plus infinity was never reached, any other one
+            // scored above is open.
+            if (s.g != kUnreached) {
+                unlink(n, s);
+                s.word = (s.word & ~15u) | mask;
+            } else {
+                s.word = (freedHead < freedTail ? freed[freedHead++] : used++) << 4 | mask;
+            }
+            reach[n].parentEdge = current * 4 + k;
+            s.g = t;
+            s.f = t + distance[n];
+            link(n, s);
+        }
+        if (openCount == 0) break;
+        int64_t at = lowest - base;
+        uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
+        while (pending == 0) {
+            at = (at | 63) + 1;
+            pending = bits[at >> 6];
+        }
+        lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
+        int32_t* pickedLink = &heads[lowest];
+        int picked = *pickedLink;
+        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
+            const int n = *link;
+            const Cell& a = cell[n];
+            const Cell& b = cell[picked];
+            // The slot, in the word here, only tells apart nodes of equal scores, which are few.
+            const bool lower = a.f != b.f ? a.f < b.f : a.g != b.g ? a.g < b.g : a.word < b.word;
+            pickedLink = lower ? link : pickedLink;
+            picked = lower ? n : picked;
+        }
+        unlinkAfter(pickedLink, lowest, picked);
+        freed[freedTail++] = cell[picked].word >> 4;
+        g = cell[picked].g;
+        if (picked == end) {
+            expandedCount_ = expandedCount;
+            touchedLow_ = lowest;
+            touchedHigh_ = touchedHigh;
+            return true;
+        }
+        current = picked;
+    }
+    expandedCount_ = expandedCount;
+    touchedLow_ = lowest;
+    touchedHigh_ = touchedHigh;
+    return false;
 }
 
 // ---- nearest node --------------------------------------------------------------------------

@@ -109,8 +109,23 @@ class SearchGrid {
     };
     static_assert(sizeof(CompactStep) == 4);
 
+    // The steps of a node on a grid of four steps a node whose steps fall into few kinds: the
+    // four targets counted from the node and the four lengths. A platform's nodes share a
+    // handful of kinds, so their records stay in the nearest cache while the search reads a
+    // two-byte kind a node.
+    struct alignas(16) StepKind {
+        int32_t delta[4];
+        float length[4];
+    };
+    static_assert(sizeof(StepKind) == 32);
+
     template <bool kDiagonal>
     bool SearchWith(int start, int end, float gridSize);
+    // The search of grids with step kinds, without the corner rule: a node's slot and the
+    // straight-on mask of the step that reached it kept in its word, and whether it is open
+    // told by its G alone, so that an expansion reads little beyond the cells it steps onto.
+    bool SearchKinds(int start, int end);
+    void BuildStepKinds();
     template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact = false>
     bool Search(int start, int end, float gridSize);
     void BuildCompactSteps();
@@ -154,6 +169,11 @@ class SearchGrid {
     // where any of these fails.
     std::vector<CompactStep> compact_;
     std::vector<float> lengths_;
+    // Grids of four steps a node and sound scale, whose steps fall into at most 65,536 kinds:
+    // each node's kind, and the straight-on mask of every step. Empty for any other grid.
+    std::vector<StepKind> stepKinds_;
+    std::vector<uint16_t> stepKindOf_;
+    std::vector<uint8_t> kindStraightOn_;
     // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
     std::vector<glm::vec3> wideDirection_;
 
