@@ -27,6 +27,9 @@ bool IsFinite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Step kinds a grid may have for them to fit a node's word.
+constexpr size_t kMaxStepKinds = 256;
+
 // Coordinates beyond this are no battlefield: such a grid is searched in a single bucket.
 constexpr float kFarCoordinate = 1e6f;
 
@@ -168,14 +171,14 @@ void SearchGrid::BuildStepKinds() {
     stepKinds_.clear();
     stepKindOf_.clear();
     kindStraightOn_.clear();
-    // Slots share a node's word with its straight-on mask, four bits of it.
-    if (stride_ != 4 || !ordinaryScale_ || !wideDirection_.empty() || count_ >= (size_t{1} << 27)) {
+    // Slots share a node's word with its kind and its straight-on mask, twelve bits of it.
+    if (stride_ != 4 || !ordinaryScale_ || !wideDirection_.empty() || count_ >= (size_t{1} << 20)) {
         return;
     }
     // A kind told apart by the bits of its lengths, as the search adds them.
-    std::map<std::array<uint32_t, 8>, uint16_t> known;
+    std::map<std::array<uint32_t, 8>, uint8_t> known;
     std::vector<StepKind> kinds;
-    std::vector<uint16_t> kindOf(count_);
+    std::vector<uint8_t> kindOf(count_);
     for (size_t i = 0; i < count_; ++i) {
         StepKind kind{};
         std::array<uint32_t, 8> key{};
@@ -187,9 +190,9 @@ void SearchGrid::BuildStepKinds() {
             key[k] = static_cast<uint32_t>(kind.delta[k]);
             std::memcpy(&key[4 + k], &kind.length[k], sizeof(float));
         }
-        const auto [at, added] = known.try_emplace(key, static_cast<uint16_t>(kinds.size()));
+        const auto [at, added] = known.try_emplace(key, static_cast<uint8_t>(kinds.size()));
         if (added) {
-            if (kinds.size() > UINT16_MAX) return;
+            if (kinds.size() == kMaxStepKinds) return;
             kinds.push_back(kind);
         }
         kindOf[i] = at->second;
@@ -277,7 +280,10 @@ namespace {
 
 constexpr int64_t kNoBucket = int64_t{1} << 40;
 constexpr float kBucketRange = 1e12f;
+// Buckets a cell of F on platforms up to this many nodes a side; a search front grows with the
+// side, and so do the buckets, to keep about one node in each.
 constexpr float kBucketsPerCell = 256.0f;
+constexpr float kBucketSide = 64.0f;
 constexpr size_t kFirstBuckets = 8192;  // a multiple of 64
 // At most this many buckets are kept; scores spread wider make the buckets coarser.
 constexpr int64_t kMaxBuckets = int64_t{1} << 20;
@@ -398,7 +404,7 @@ void SearchGrid::Rescale(float f) {
     lowestBucket_ = touchedLow_;
 }
 
-void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
+void SearchGrid::ResetCells(const std::vector<NodeTD>& graph, bool kindWords) {
     // Walkability and towers can change between searches, never during one; only a node
     // holding a tower needs its record read. A pass over every cell costs less than asking, at
     // every step, whether the step's cell was set for this search: most searches reach a good
@@ -406,8 +412,12 @@ void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
     const NodeTD* nodes = graph.data();
     const uint8_t* kept = kept_->bytes.data();
     Cell* cell = cells_.data();
+    // The search of step kinds finds a node's kind in its word and no blocked bit.
+    const uint8_t* kindOf = kindWords ? stepKindOf_.data() : nullptr;
     auto reset = [&](size_t i, bool blocked) __attribute__((always_inline)) {
-        cell[i].word = blocked ? kBlockedBit : 0u;
+        cell[i].word = kindOf != nullptr ? static_cast<uint32_t>(kindOf[i]) << 4
+                       : blocked         ? kBlockedBit
+                                         : 0u;
         cell[i].g = blocked ? -kUnreached : kUnreached;
     };
     auto resetOne = [&](size_t i) {
@@ -433,8 +443,9 @@ void SearchGrid::ResetCells(const std::vector<NodeTD>& graph) {
             continue;
         }
         for (size_t k = 0; k < 8; ++k) {
-            std::memcpy(static_cast<void*>(&cell[i + k]),
-                        &fresh[(states >> (8 * k)) & NodeStates::kUnwalkable], sizeof fresh[0]);
+            Fresh f = fresh[(states >> (8 * k)) & NodeStates::kUnwalkable];
+            if (kindOf != nullptr) f.word = static_cast<uint32_t>(kindOf[i + k]) << 4;
+            std::memcpy(static_cast<void*>(&cell[i + k]), &f, sizeof f);
         }
     }
     for (; i < count_; ++i) resetOne(i);
@@ -466,10 +477,12 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     if (settings.diagonal && settings.gridSize != cornerGridSize_) {
         PrepareCorners(settings.gridSize);
     }
-    ResetCells(graph);
+    ResetCells(graph, !settings.diagonal && !stepKinds_.empty());
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
-    bucketScale_ =
-        ordinaryScale_ && settings.gridSize > 0.0f ? kBucketsPerCell / settings.gridSize : 0.0f;
+    const float side = std::sqrt(static_cast<float>(count_));
+    bucketScale_ = ordinaryScale_ && settings.gridSize > 0.0f
+                       ? kBucketsPerCell * std::max(1.0f, side / kBucketSide) / settings.gridSize
+                       : 0.0f;
     const float firstScaled =
         glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)]) *
         bucketScale_;
@@ -740,7 +753,6 @@ bool SearchGrid::SearchKinds(int start, int end) {
     Cell* const cell = cells_.data();
     Reach* const reach = reach_.data();
     const StepKind* const kinds = stepKinds_.data();
-    const uint16_t* const kindOf = stepKindOf_.data();
     const uint8_t* const straightOn = kindStraightOn_.data();
     const float* const distance = DistancesTo(end);
     uint32_t* const freed = freedSlots_.data();
@@ -805,20 +817,22 @@ bool SearchGrid::SearchKinds(int start, int end) {
         unlinkAfter(before, bucket, n);
     };
 
-    // A reached node's word holds its slot above four bits and, in those, the straight-on mask
-    // of the step that reached it, which its expansion reads from the cell it has at hand. Slots
-    // are unique among open nodes, so words order them as their slots do.
+    // A node's word holds its kind in bits 4 to 11, set afresh with the cell, and once it is
+    // reached its slot above them and the straight-on mask of the step that reached it below
+    // them: its expansion reads all from the cell it has at hand. Slots are unique among open
+    // nodes, so words order them as their slots do.
     int current = start;
     float g = 0.0f;
     reach[start].parentEdge = -1;
-    cell[start].word = 0;
+    cell[start].word &= 0xFF0u;  // its kind: it was reached by no step
     while (true) {
         cell[current].g = -kUnreached;
         expanded[expandedCount++] = current;
-        const uint32_t straight = cell[current].word & 15u;
+        const uint32_t word = cell[current].word;
+        const uint32_t straight = word & 15u;
         uint32_t masks;
         std::memcpy(&masks, straightOn + static_cast<size_t>(current) * 4, sizeof masks);
-        const StepKind& kind = kinds[kindOf[current]];
+        const StepKind& kind = kinds[(word >> 4) & 255u];
         const float* const factor = kFourFactors[straight].factor;
         // Each step on its own, laid out flat: which steps improve follows the way the search
         // spreads, which a branch of each step's own learns better than one shared by all four.
@@ -835,7 +849,8 @@ bool SearchGrid::SearchKinds(int start, int end) {
                 unlink(n, s);
                 s.word = (s.word & ~15u) | mask;
             } else {
-                s.word = (freedHead < freedTail ? freed[freedHead++] : used++) << 4 | mask;
+                s.word = (freedHead < freedTail ? freed[freedHead++] : used++) << 12 |
+                         (s.word & 0xFF0u) | mask;
             }
             reach[n].parentEdge = current * 4 + k;
             s.g = t;
@@ -862,7 +877,7 @@ bool SearchGrid::SearchKinds(int start, int end) {
             picked = lower ? n : picked;
         }
         unlinkAfter(pickedLink, lowest, picked);
-        freed[freedTail++] = cell[picked].word >> 4;
+        freed[freedTail++] = cell[picked].word >> 12;
         g = cell[picked].g;
         if (picked == end) {
             expandedCount_ = expandedCount;

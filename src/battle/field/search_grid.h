@@ -111,8 +111,8 @@ class SearchGrid {
 
     // The steps of a node on a grid of four steps a node whose steps fall into few kinds: the
     // four targets counted from the node and the four lengths. A platform's nodes share a
-    // handful of kinds, so their records stay in the nearest cache while the search reads a
-    // two-byte kind a node.
+    // handful of kinds, so their records stay in the nearest cache while the search reads each
+    // node's kind from its cell.
     struct alignas(16) StepKind {
         int32_t delta[4];
         float length[4];
@@ -129,8 +129,9 @@ class SearchGrid {
     template <bool kDiagonal, bool kSoundScale, int kStride, bool kCompact = false>
     bool Search(int start, int end, float gridSize);
     void BuildCompactSteps();
-    // Every node unreached, blocked as the kept states say, and the wall closed.
-    void ResetCells(const std::vector<NodeTD>& graph);
+    // Every node unreached, blocked as the kept states say, and the wall closed; for the search
+    // of step kinds, with each node's kind in its word.
+    void ResetCells(const std::vector<NodeTD>& graph, bool kindWords);
     // The straight distances of every node to `end`, kept while searches go there.
     const float* DistancesTo(int end);
     void PrepareCorners(float gridSize);
@@ -169,10 +170,10 @@ class SearchGrid {
     // where any of these fails.
     std::vector<CompactStep> compact_;
     std::vector<float> lengths_;
-    // Grids of four steps a node and sound scale, whose steps fall into at most 65,536 kinds:
+    // Grids of four steps a node and sound scale, whose steps fall into at most 256 kinds:
     // each node's kind, and the straight-on mask of every step. Empty for any other grid.
     std::vector<StepKind> stepKinds_;
-    std::vector<uint16_t> stepKindOf_;
+    std::vector<uint8_t> stepKindOf_;
     std::vector<uint8_t> kindStraightOn_;
     // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
     std::vector<glm::vec3> wideDirection_;
