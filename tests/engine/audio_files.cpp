@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/audio/audio_files.h"
@@ -15,7 +16,24 @@ namespace {
 using engine::testing::UniqueTempDir;
 using engine::testing::WriteBytes;
 
-TEST(AudioFilesTest, ClipNamesStayInsideTheAudioFolder) {
+// Each test's folder goes when the test ends, so repeated runs leave nothing in the temp folder.
+class AudioFilesTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (dir_.empty()) return;
+        std::error_code error;
+        std::filesystem::remove_all(dir_, error);
+    }
+    const std::filesystem::path& Dir() {
+        if (dir_.empty()) dir_ = UniqueTempDir();
+        return dir_;
+    }
+
+  private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(AudioFilesTest, ClipNamesStayInsideTheAudioFolder) {
     struct Case {
         const char* name;
         bool safe;
@@ -28,8 +46,8 @@ TEST(AudioFilesTest, ClipNamesStayInsideTheAudioFolder) {
     for (const Case& c : cases) EXPECT_EQ(IsSafeClipName(c.name), c.safe) << c.name;
 }
 
-TEST(AudioFilesTest, FindsWavBeforeOggAndNothingForRefusedNames) {
-    const auto dir = UniqueTempDir();
+TEST_F(AudioFilesTest, FindsWavBeforeOggAndNothingForRefusedNames) {
+    const auto& dir = Dir();
     WriteBytes(dir / "Gate.ogg", "x");
     EXPECT_EQ(FindClipFile(dir, "Gate"), dir / "Gate.ogg");
     WriteBytes(dir / "Gate.wav", "x");
@@ -40,8 +58,8 @@ TEST(AudioFilesTest, FindsWavBeforeOggAndNothingForRefusedNames) {
     EXPECT_TRUE(FindClipFile(dir / "sub", "../Gate").empty());
 }
 
-TEST(AudioFilesTest, EncodedWavReadsBackThroughSdl) {
-    const auto dir = UniqueTempDir();
+TEST_F(AudioFilesTest, EncodedWavReadsBackThroughSdl) {
+    const auto& dir = Dir();
     PcmSound sound;
     sound.sampleRate = 22050;
     sound.samples = {0, 1000, -1000, 32767, -32768, 7};
@@ -61,8 +79,8 @@ TEST(AudioFilesTest, EncodedWavReadsBackThroughSdl) {
     EXPECT_EQ(back, sound.samples);
 }
 
-TEST(AudioFilesTest, WavLengthComesFromItsHeader) {
-    const auto dir = UniqueTempDir();
+TEST_F(AudioFilesTest, WavLengthComesFromItsHeader) {
+    const auto& dir = Dir();
     PcmSound sound;
     sound.sampleRate = 16000;
     sound.samples.assign(12000, 0);
@@ -92,8 +110,8 @@ std::string VorbisIdPacket(uint32_t rate) {
     return packet;
 }
 
-TEST(AudioFilesTest, OggLengthIsTheLastGranuleOverTheRate) {
-    const auto dir = UniqueTempDir();
+TEST_F(AudioFilesTest, OggLengthIsTheLastGranuleOverTheRate) {
+    const auto& dir = Dir();
     struct Case {
         const char* file;
         std::string first;
@@ -114,8 +132,8 @@ TEST(AudioFilesTest, OggLengthIsTheLastGranuleOverTheRate) {
     }
 }
 
-TEST(AudioFilesTest, UnreadableFilesHaveNoLength) {
-    const auto dir = UniqueTempDir();
+TEST_F(AudioFilesTest, UnreadableFilesHaveNoLength) {
+    const auto& dir = Dir();
     WriteBytes(dir / "broken.wav", "RIFF but not really");
     WriteBytes(dir / "broken.ogg", "OggS");
     WriteBytes(dir / "clip.mp3", "ID3");
