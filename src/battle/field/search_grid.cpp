@@ -170,22 +170,26 @@ void SearchGrid::BuildCompactSteps() {
 void SearchGrid::BuildStepKinds() {
     stepKinds_.clear();
     stepKindOf_.clear();
-    kindStraightOn_.clear();
     // Slots share a node's word with its kind and its straight-on mask, twelve bits of it.
     if (stride_ != 4 || !ordinaryScale_ || !wideDirection_.empty() || count_ >= (size_t{1} << 20)) {
         return;
     }
-    // A kind told apart by the bits of its lengths, as the search adds them.
-    std::map<std::array<uint32_t, 8>, uint8_t> known;
+    // A kind told apart by the bits of its lengths, as the search adds them, and by the
+    // straight-on masks of its steps.
+    std::map<std::array<uint32_t, 9>, uint8_t> known;
     std::vector<StepKind> kinds;
     std::vector<uint8_t> kindOf(count_);
     for (size_t i = 0; i < count_; ++i) {
         StepKind kind{};
-        std::array<uint32_t, 8> key{};
+        std::array<uint32_t, 9> key{};
         for (size_t k = 0; k < 4; ++k) {
             const size_t e = i * 4 + k;
             // A step onto the wall leads back to the node itself, closed while its steps are read.
-            kind.delta[k] = IsWall(e) ? 0 : edges_[e].target - static_cast<int32_t>(i);
+            const int64_t delta = IsWall(e) ? 0 : edges_[e].target - static_cast<int64_t>(i);
+            if (delta < INT16_MIN || delta > INT16_MAX) return;
+            kind.delta[k] = static_cast<int16_t>(delta);
+            kind.straightOn[k] = static_cast<uint8_t>(edgeStraightOn_[e]);
+            key[8] |= uint32_t{kind.straightOn[k]} << (8 * k);
             kind.length[k] = IsWall(e) ? 0.0f : edges_[e].cost;
             key[k] = static_cast<uint32_t>(kind.delta[k]);
             std::memcpy(&key[4 + k], &kind.length[k], sizeof(float));
@@ -199,10 +203,6 @@ void SearchGrid::BuildStepKinds() {
     }
     stepKinds_ = std::move(kinds);
     stepKindOf_ = std::move(kindOf);
-    kindStraightOn_.resize(edges_.size());
-    for (size_t e = 0; e < edges_.size(); ++e) {
-        kindStraightOn_[e] = static_cast<uint8_t>(edgeStraightOn_[e]);
-    }
 }
 
 bool SearchGrid::Matches(const std::vector<NodeTD>& graph) const {
@@ -753,7 +753,6 @@ bool SearchGrid::SearchKinds(int start, int end) {
     Cell* const cell = cells_.data();
     Reach* const reach = reach_.data();
     const StepKind* const kinds = stepKinds_.data();
-    const uint8_t* const straightOn = kindStraightOn_.data();
     const float* const distance = DistancesTo(end);
     uint32_t* const freed = freedSlots_.data();
     size_t freedHead = 0;
@@ -830,8 +829,6 @@ bool SearchGrid::SearchKinds(int start, int end) {
         expanded[expandedCount++] = current;
         const uint32_t word = cell[current].word;
         const uint32_t straight = word & 15u;
-        uint32_t masks;
-        std::memcpy(&masks, straightOn + static_cast<size_t>(current) * 4, sizeof masks);
         const StepKind& kind = kinds[(word >> 4) & 255u];
         const float* const factor = kFourFactors[straight].factor;
         // Each step on its own, laid out flat: which steps improve follows the way the search
@@ -842,7 +839,7 @@ bool SearchGrid::SearchKinds(int start, int end) {
             Cell& s = cell[n];
             const float t = g + factor[k] * kind.length[k];
             if (!(s.g > t)) continue;
-            const uint32_t mask = (masks >> (8 * k)) & 15u;
+            const uint32_t mask = kind.straightOn[k];
             // Scores are finite: a node of G plus infinity was never reached, any other one
             // scored above is open.
             if (s.g != kUnreached) {

@@ -110,12 +110,14 @@ class SearchGrid {
     static_assert(sizeof(CompactStep) == 4);
 
     // The steps of a node on a grid of four steps a node whose steps fall into few kinds: the
-    // four targets counted from the node and the four lengths. A platform's nodes share a
+    // four lengths, the four targets counted from the node and which of the target's own steps
+    // keep straight on after each. A platform's nodes share a
     // handful of kinds, so their records stay in the nearest cache while the search reads each
     // node's kind from its cell.
     struct alignas(16) StepKind {
-        int32_t delta[4];
         float length[4];
+        int16_t delta[4];
+        uint8_t straightOn[4];
     };
     static_assert(sizeof(StepKind) == 32);
 
@@ -171,10 +173,9 @@ class SearchGrid {
     std::vector<CompactStep> compact_;
     std::vector<float> lengths_;
     // Grids of four steps a node and sound scale, whose steps fall into at most 256 kinds:
-    // each node's kind, and the straight-on mask of every step. Empty for any other grid.
+    // the kinds and each node's kind. Empty for any other grid.
     std::vector<StepKind> stepKinds_;
     std::vector<uint8_t> stepKindOf_;
-    std::vector<uint8_t> kindStraightOn_;
     // Only for grids with nodes of more neighbours than a mask holds: the directions themselves.
     std::vector<glm::vec3> wideDirection_;
 
