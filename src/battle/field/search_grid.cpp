@@ -685,8 +685,8 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
                 if (cornerCut) return;
-                s.word = w | kOpen;
-                reach[n].slot = freedHead < freedTail ? freed[freedHead++] : used++;
+                s.word =
+                    w | kOpen | (freedHead < freedTail ? freed[freedHead++] : used++) << kSlotShift;
             }
             reach[n].parentEdge = k;
             s.g = tentative;
@@ -719,12 +719,12 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
             // Slots only tell apart nodes of equal scores, which are few.
             const bool lower = a.f != b.f   ? a.f < b.f
                                : a.g != b.g ? a.g < b.g
-                                            : reach[n].slot < reach[picked].slot;
+                                            : a.word >> kSlotShift < b.word >> kSlotShift;
             pickedLink = lower ? link : pickedLink;
             picked = lower ? n : picked;
         }
         unlinkAfter(pickedLink, lowest, picked);
-        freed[freedTail++] = reach[picked].slot;
+        freed[freedTail++] = cell[picked].word >> kSlotShift;
         if (picked == end) return done(true);
         current = picked;
     }

@@ -72,6 +72,8 @@ class SearchGrid {
     enum List : uint32_t { kUnassigned = 0, kOpen = 1, kClose = 2 };
     static constexpr uint32_t kListBits = 3u;
     static constexpr uint32_t kBlockedBit = 4u;
+    // An open node's slot, above its list and blocked bits.
+    static constexpr uint32_t kSlotShift = 3u;
 
     // A node's state for the current search, what every step to it reads in one small record,
     // four to a cache line: its word, and its scores and its link in its bucket's list once its
@@ -82,16 +84,15 @@ class SearchGrid {
     // the tentative G tells whether a step improves anything. An open node's bucket is the one
     // its F falls in; its list runs one way, the wall cell at its end.
     struct alignas(16) Cell {
-        uint32_t word = 0;  // blocked, list
+        uint32_t word = 0;  // blocked, list, slot
         float g = 0.0f;     // beside the word: both are set afresh as one
         float f = 0.0f;
         int32_t next = 0;  // open: the next node in its bucket's list
     };
     static_assert(sizeof(Cell) == 16, "a cell is a quarter of a cache line");
-    // What only nodes reached need, and mostly once: the slot it went into and the edge from
+    // What only nodes reached need, and only to tell their route afterwards: the edge from
     // its parent (-1 for the start).
     struct Reach {
-        uint32_t slot = 0;
         int32_t parentEdge = -1;
     };
     // One step to a neighbour, as the search reads it.
