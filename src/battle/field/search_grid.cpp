@@ -367,8 +367,8 @@ void SearchGrid::Rescale(float f) {
         for (int32_t n = openHeads_[static_cast<size_t>(at)]; n != Wall();
              n = cells_[static_cast<size_t>(n)].next) {
             open.push_back(n);
-            lowF = std::min(lowF, cells_[static_cast<size_t>(n)].f);
-            highF = std::max(highF, cells_[static_cast<size_t>(n)].f);
+            lowF = std::min(lowF, ScoreF(cells_[static_cast<size_t>(n)]));
+            highF = std::max(highF, ScoreF(cells_[static_cast<size_t>(n)]));
         }
     }
     if (touchedLow_ <= touchedHigh_) {
@@ -390,7 +390,7 @@ void SearchGrid::Rescale(float f) {
     touchedHigh_ = -kNoBucket;
     for (const int32_t n : open) {
         Cell& s = cells_[static_cast<size_t>(n)];
-        const int64_t bucket = BucketOf(s.f);
+        const int64_t bucket = BucketOf(ScoreF(s));
         touchedLow_ = std::min(touchedLow_, bucket);
         touchedHigh_ = std::max(touchedHigh_, bucket);
         const int64_t at = bucket - bucketBase_;
@@ -404,7 +404,7 @@ void SearchGrid::Rescale(float f) {
     lowestBucket_ = touchedLow_;
 }
 
-void SearchGrid::ResetCells(const std::vector<NodeTD>& graph, bool kindWords) {
+void SearchGrid::ResetCells(const std::vector<NodeTD>& graph, const float* kindDistances) {
     // Walkability and towers can change between searches, never during one; only a node
     // holding a tower needs its record read. A pass over every cell costs less than asking, at
     // every step, whether the step's cell was set for this search: most searches reach a good
@@ -413,12 +413,13 @@ void SearchGrid::ResetCells(const std::vector<NodeTD>& graph, bool kindWords) {
     const uint8_t* kept = kept_->bytes.data();
     Cell* cell = cells_.data();
     // The search of step kinds finds a node's kind in its word and no blocked bit.
-    const uint8_t* kindOf = kindWords ? stepKindOf_.data() : nullptr;
+    const uint8_t* kindOf = kindDistances != nullptr ? stepKindOf_.data() : nullptr;
     auto reset = [&](size_t i, bool blocked) __attribute__((always_inline)) {
         cell[i].word = kindOf != nullptr ? static_cast<uint32_t>(kindOf[i]) << 4
                        : blocked         ? kBlockedBit
                                          : 0u;
         cell[i].g = blocked ? -kUnreached : kUnreached;
+        if (kindOf != nullptr) cell[i].f = kindDistances[i];
     };
     auto resetOne = [&](size_t i) {
         const uint8_t state = kept[i];
@@ -446,6 +447,7 @@ void SearchGrid::ResetCells(const std::vector<NodeTD>& graph, bool kindWords) {
             Fresh f = fresh[(states >> (8 * k)) & NodeStates::kUnwalkable];
             if (kindOf != nullptr) f.word = static_cast<uint32_t>(kindOf[i + k]) << 4;
             std::memcpy(static_cast<void*>(&cell[i + k]), &f, sizeof f);
+            if (kindOf != nullptr) cell[i + k].f = kindDistances[i + k];
         }
     }
     for (; i < count_; ++i) resetOne(i);
@@ -477,7 +479,8 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     if (settings.diagonal && settings.gridSize != cornerGridSize_) {
         PrepareCorners(settings.gridSize);
     }
-    ResetCells(graph, !settings.diagonal && !stepKinds_.empty());
+    distanceInCells_ = !settings.diagonal && !stepKinds_.empty();
+    ResetCells(graph, distanceInCells_ ? DistancesTo(end) : nullptr);
     // About one open node a bucket on a platform; one bucket for a grid without a sound scale.
     const float side = std::sqrt(static_cast<float>(count_));
     bucketScale_ = ordinaryScale_ && settings.gridSize > 0.0f
@@ -753,7 +756,6 @@ bool SearchGrid::SearchKinds(int start, int end) {
     Cell* const cell = cells_.data();
     Reach* const reach = reach_.data();
     const StepKind* const kinds = stepKinds_.data();
-    const float* const distance = DistancesTo(end);
     uint32_t* const freed = freedSlots_.data();
     size_t freedHead = 0;
     size_t freedTail = 0;
@@ -774,15 +776,15 @@ bool SearchGrid::SearchKinds(int start, int end) {
         return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
     };
     const int32_t wall = Wall();
-    auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
-        int64_t bucket = bucketOf(s.f);
+    auto link = [&](int n, Cell& s, float f) __attribute__((always_inline)) {
+        int64_t bucket = bucketOf(f);
         if (bucket < base || bucket >= high) [[unlikely]] {
             touchedLow_ = lowest;
             touchedHigh_ = touchedHigh;
             lowestBucket_ = lowest;
-            GrowBuckets(bucket, s.f);
+            GrowBuckets(bucket, f);
             scale = bucketScale_;
-            bucket = bucketOf(s.f);
+            bucket = bucketOf(f);
             touchedHigh = touchedHigh_;
             lowest = lowestBucket_;
             heads = openHeads_.data() - bucketBase_;
@@ -809,8 +811,8 @@ bool SearchGrid::SearchKinds(int start, int end) {
         bits[at >> 6] &= ~(emptied << (at & 63));
         --openCount;
     };
-    auto unlink = [&](int n, const Cell& s) __attribute__((always_inline)) {
-        const int64_t bucket = bucketOf(s.f);
+    auto unlink = [&](int n, float f) __attribute__((always_inline)) {
+        const int64_t bucket = bucketOf(f);
         int32_t* before = &heads[bucket];
         while (*before != n) before = &cell[*before].next;
         unlinkAfter(before, bucket, n);
@@ -843,7 +845,7 @@ bool SearchGrid::SearchKinds(int start, int end) {
             // Scores are finite: a node of G plus infinity was never reached, any other one
             // scored above is open.
             if (s.g != kUnreached) {
-                unlink(n, s);
+                unlink(n, s.g + s.f);
                 s.word = (s.word & ~15u) | mask;
             } else {
                 s.word = (freedHead < freedTail ? freed[freedHead++] : used++) << 12 |
@@ -851,8 +853,7 @@ bool SearchGrid::SearchKinds(int start, int end) {
             }
             reach[n].parentEdge = current * 4 + k;
             s.g = t;
-            s.f = t + distance[n];
-            link(n, s);
+            link(n, s, t + s.f);
         }
         if (openCount == 0) break;
         int64_t at = lowest - base;
@@ -869,7 +870,9 @@ bool SearchGrid::SearchKinds(int start, int end) {
             const Cell& a = cell[n];
             const Cell& b = cell[picked];
             // The slot, in the word here, only tells apart nodes of equal scores, which are few.
-            const bool lower = a.f != b.f ? a.f < b.f : a.g != b.g ? a.g < b.g : a.word < b.word;
+            const float fa = a.g + a.f;
+            const float fb = b.g + b.f;
+            const bool lower = fa != fb ? fa < fb : a.g != b.g ? a.g < b.g : a.word < b.word;
             pickedLink = lower ? link : pickedLink;
             picked = lower ? n : picked;
         }

@@ -133,8 +133,11 @@ class SearchGrid {
     bool Search(int start, int end, float gridSize);
     void BuildCompactSteps();
     // Every node unreached, blocked as the kept states say, and the wall closed; for the search
-    // of step kinds, with each node's kind in its word.
-    void ResetCells(const std::vector<NodeTD>& graph, bool kindWords);
+    // of step kinds (given the distances to the end), with each node's kind in its word and its
+    // distance in place of F.
+    void ResetCells(const std::vector<NodeTD>& graph, const float* kindDistances);
+    // An open node's F, as the search of the moment keeps it.
+    float ScoreF(const Cell& c) const { return distanceInCells_ ? c.g + c.f : c.f; }
     // The straight distances of every node to `end`, kept while searches go there.
     const float* DistancesTo(int end);
     void PrepareCorners(float gridSize);
@@ -195,6 +198,9 @@ class SearchGrid {
     std::vector<int32_t> bucketNodes_;
 
     std::vector<Cell> cells_;
+    // Whether the cells hold their node's distance to the end instead of F, F being G plus it:
+    // the search of step kinds reads it from the cell it steps onto.
+    bool distanceInCells_ = false;
     std::vector<Reach> reach_;
     // The estimate's distance of every node to the end of the searches, for end distanceEnd_
     // (none while negative); positions never change, so it holds as long as the end does.
