@@ -13,8 +13,10 @@ using field_testing::FieldTest;
 // The search written out plainly, step by step, with the state in the nodes themselves: one
 // slot per node, a linear scan for the best open node, the oldest freed slot refilled first,
 // and the whole grid cleared at the end. The platform's search must find exactly its routes.
+// `closed`, when given, gets the nodes the search closes, in order.
 std::vector<glm::vec3> ReferenceSearch(NodeTD* startN, NodeTD* endN, std::vector<NodeTD>& graph,
-                                       NodeTD* blockN, bool smoothing) {
+                                       NodeTD* blockN, bool smoothing,
+                                       std::vector<const NodeTD*>* closed = nullptr) {
     AStar::Init();
     if (startN == nullptr || endN == nullptr || startN->IsBlocked()) return {};
     const bool blockWasWalkable = blockN != nullptr && blockN->walkable;
@@ -26,6 +28,7 @@ std::vector<glm::vec3> ReferenceSearch(NodeTD* startN, NodeTD* endN, std::vector
     NodeTD* current = startN;
     while (!found) {
         current->listState = _ListStateTD::Close;
+        if (closed != nullptr) closed->push_back(current);
         current->ProcessNeighbour(*endN);
         for (NodeTD* n : current->neighbourNode) {
             if (n->listState != _ListStateTD::Unassigned || n->IsBlocked() ||
@@ -236,6 +239,58 @@ TEST_F(SearchReferenceTest, TallStepsOnFineCellsFindTheSameRoutes) {
         CompareSearches(*platform, 24);
         if (HasFatalFailure()) return;
     }
+}
+
+// More than equal routes: the search expands exactly the nodes the plain search closes, on fine
+// cells under tall strips, where the open set makes its buckets coarser while searching, with
+// side and corner neighbours.
+TEST_F(SearchReferenceTest, SearchesExpandTheNodesThePlainSearchCloses) {
+    AStar* switches = Switches(false);
+    Manager(0.02f);
+    int compared = 0;
+    for (int round = 0; round < 8; ++round) {
+        switches->diagonalNeighbour = round % 2 == 1;
+        switches->pSmoothing = AStar::_Smoothing::None;
+        const int columns = 6 + Pick(12);
+        const int rows = 6 + Pick(12);
+        const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
+        for (int strip = 0; strip < 2; ++strip) {
+            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
+            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
+                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
+        }
+        // One cell in ten under an obstacle of the cells' own size.
+        for (int i = 0; i < columns * rows / 10; ++i) {
+            const glm::vec3 cell(static_cast<float>(Pick(columns)) - (columns - 1) * 0.5f, 10.0f,
+                                 static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f);
+            Box(Vornex::GetLayerObstacle(), origin + cell * 0.02f, glm::vec3(0.01f));
+        }
+        BuildPlatform* platform = Platform(columns, rows, origin, 0.0f, 0.02f);
+        std::vector<NodeTD>& graph = platform->nodeGraph;
+        SearchGrid grid(graph);
+        const GridSearchSettings settings = GridSearchSettings::Current();
+        std::vector<NodeTD*> route;
+        std::vector<uint64_t> expanded;
+        for (int i = 0; i < 24; ++i) {
+            const int start = Pick(platform->NodeCount());
+            const int end = Pick(platform->NodeCount());
+            if (graph[static_cast<size_t>(start)].IsBlocked()) continue;
+            std::vector<const NodeTD*> closed;
+            ReferenceSearch(&graph[static_cast<size_t>(start)], &graph[static_cast<size_t>(end)],
+                            graph, nullptr, false, &closed);
+            grid.FindRoute(graph, start, end, settings, route);
+            grid.ExpandedBy(expanded);
+            std::vector<uint64_t> expected(expanded.size(), 0);
+            for (const NodeTD* n : closed) {
+                const size_t id = static_cast<size_t>(n - graph.data());
+                expected[id >> 6] |= uint64_t{1} << (id & 63);
+            }
+            ASSERT_EQ(expanded, expected)
+                << "from " << start << " to " << end << " round " << round;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 TEST_F(SearchReferenceTest, NearestNodesMatchTheFullScan) {
