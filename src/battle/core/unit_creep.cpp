@@ -505,7 +505,8 @@ void UnitCreep::SupportPass(float step) {
     std::optional<std::vector<Effect>> buffs;
     for (Unit* unit : inReach) {
         UnitCreep* creep = unit->GetCreep();
-        if (creep == nullptr || creep == this || creep->IsSupport()) continue;
+        // The flag itself, not the virtual question: no kind of creep answers it otherwise.
+        if (creep == nullptr || creep == this || creep->isSupport) continue;
         if (creep->supportMark_ == this) continue;
         if (!buffs) {
             buffs = GetEffectOnHit_Support();
