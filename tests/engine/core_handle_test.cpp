@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core_test_support.h"
 
@@ -87,6 +90,52 @@ TEST(RefTest, CopiesConversionsAndComparisons) {
     EXPECT_FALSE(base);
     EXPECT_EQ(a.Get(), nullptr);
     EXPECT_TRUE(a == empty) << "an emptied handle equals an empty one";
+}
+
+TEST(RefTest, MovesHandOverTheTokenAndLeaveTheSourceEmpty) {
+    EXPECT_TRUE(std::is_nothrow_move_constructible_v<Ref<Host>>) << "lists would copy on growth";
+    EXPECT_TRUE(std::is_nothrow_move_assignable_v<Ref<Host>>);
+    World world;
+    SceneObject* object = world.CreateObject("o");
+    Host* host = object->AddComponent<Host>();
+    Host* other = world.CreateObject("p")->AddComponent<Host>();
+    const auto holders = [](const Host* target) { return target->Token().use_count(); };
+    const long alone = holders(host);
+
+    Ref<Host> a = host;
+    Ref<Host> b = std::move(a);
+    EXPECT_FALSE(a);
+    EXPECT_EQ(a.Get(), nullptr);
+    EXPECT_EQ(b.Get(), host);
+    EXPECT_EQ(holders(host), alone + 1) << "a move neither adds nor drops a holder";
+
+    Ref<Host> c = other;
+    c = std::move(b);  // over a live handle: its old target loses a holder
+    EXPECT_EQ(c.Get(), host);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(holders(other), alone);
+    EXPECT_EQ(holders(host), alone + 1);
+
+    Ref<Host>& same = c;
+    c = std::move(same);
+    EXPECT_EQ(c.Get(), host) << "moving a handle onto itself keeps it";
+    EXPECT_EQ(holders(host), alone + 1);
+
+    a = other;  // a moved-from handle takes a new target
+    EXPECT_EQ(a.Get(), other);
+
+    std::vector<Ref<Host>> list;
+    for (int i = 0; i < 100; ++i) list.emplace_back(i % 2 == 0 ? host : other);
+    list.erase(list.begin(), list.begin() + 3);
+    EXPECT_EQ(holders(host), alone + 1 + 48);
+    EXPECT_EQ(list.front().Get(), other);
+    EXPECT_EQ(list.back().Get(), other);
+
+    world.Destroy(object);
+    world.Step(kFrame);
+    EXPECT_FALSE(c) << "a moved handle still empties with its target";
+    EXPECT_EQ(list[1].Get(), nullptr);
+    EXPECT_EQ(list[0].Get(), other);
 }
 
 Routine WatchAfterOnFrame(Ref<SceneObject> watched, std::vector<bool>* seen) {

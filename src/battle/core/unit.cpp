@@ -136,11 +136,6 @@ float Unit::GetSHRatio() const {
     return full > 0.0f ? sh / full : 0.0f;
 }
 
-glm::vec3 Unit::GetPos() const {
-    if (engine::SceneObject* t = thisT.Get()) return t->Position();
-    return Owner() != nullptr ? Owner()->Position() : glm::vec3(0.0f);
-}
-
 glm::vec3 Unit::GetTargetPoint() const {
     if (engine::SceneObject* point = targetPoint.Get()) return point->Position();
     return GetPos();

@@ -232,7 +232,10 @@ class Unit : public engine::Component {
     engine::SceneObject* GetT() const {
         return thisT.Get();
     }
-    glm::vec3 GetPos() const;
+    glm::vec3 GetPos() const {
+        if (engine::SceneObject* t = thisT.Get()) return t->Position();
+        return Owner() != nullptr ? Owner()->Position() : glm::vec3(0.0f);
+    }
     glm::vec3 GetTargetPoint() const;
 
     // --- Status effects.

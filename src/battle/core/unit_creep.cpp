@@ -491,7 +491,7 @@ void UnitCreep::SupportPass(float step) {
     for (size_t i = 0; i < supportTgtList.size(); ++i) {
         UnitCreep* target = supportTgtList[i].Get();
         if (target != nullptr && glm::distance(target->GetPos(), here) <= range + 0.25f) {
-            if (kept != i) supportTgtList[kept] = supportTgtList[i];
+            if (kept != i) supportTgtList[kept] = std::move(supportTgtList[i]);
             ++kept;
             target->supportMark_ = this;
             continue;
@@ -505,7 +505,8 @@ void UnitCreep::SupportPass(float step) {
     std::optional<std::vector<Effect>> buffs;
     for (Unit* unit : inReach) {
         UnitCreep* creep = unit->GetCreep();
-        if (creep == nullptr || creep == this || creep->IsSupport()) continue;
+        // The flag itself, not the virtual question: no kind of creep answers it otherwise.
+        if (creep == nullptr || creep == this || creep->isSupport) continue;
         if (creep->supportMark_ == this) continue;
         if (!buffs) {
             buffs = GetEffectOnHit_Support();
@@ -566,7 +567,7 @@ void UnitCreep::ClearBuffOnTarget(UnitCreep* tgtCreep) {
             continue;
         }
         if (i + 1 != sources.size()) {
-            sources[i] = sources.back();
+            sources[i] = std::move(sources.back());
             addresses[i] = addresses.back();
         }
         sources.pop_back();

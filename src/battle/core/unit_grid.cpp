@@ -170,8 +170,8 @@ void UnitGrid::File(uint32_t id) {
     }
     entry.x = at.x;
     entry.z = at.z;
-    const glm::ivec3 cell =
-        cells_.RangeOf(engine::Aabb{glm::vec3(at.x, 0.0f, at.z), glm::vec3(at.x, 0.0f, at.z)}).min;
+    const glm::ivec3 cell(cells_.CellCoordinate(at.x), cells_.CellCoordinate(0.0f),
+                          cells_.CellCoordinate(at.z));
     if (entry.filed && !entry.loose && entry.cell == cell) return;
     Unfile(id);
     entry.cell = cell;
@@ -194,21 +194,26 @@ void UnitGrid::Unfile(uint32_t id) {
 bool UnitGrid::Candidates(const glm::vec3& pos, float range) {
     scratch_.clear();
     if (broken_) return false;
-    Refile();
+    if (!stale_.empty()) Refile();
     const float reach = range + maxRadius_;
     const float half = reach + std::abs(reach) * kSlackFraction + kSlack;
     if (!IsFinite(pos) || !std::isfinite(half)) return false;
     if (half < 0.0f) return true;  // nothing is closer than a negative distance
-    const engine::CellRange box = cells_.RangeOf(engine::Aabb{
-        glm::vec3(pos.x - half, 0.0f, pos.z - half), glm::vec3(pos.x + half, 0.0f, pos.z + half)});
+    const int ground = cells_.CellCoordinate(0.0f);
+    const glm::ivec3 low(cells_.CellCoordinate(pos.x - half), ground,
+                         cells_.CellCoordinate(pos.z - half));
+    const glm::ivec3 high(cells_.CellCoordinate(pos.x + half), ground,
+                          cells_.CellCoordinate(pos.z + half));
     // A box of more cells than entries costs more than the list itself.
-    if (box.CellCount() > static_cast<int64_t>(entryCount_) + 16) return false;
+    const int64_t cellCount = (int64_t{high.x} - low.x + 1) * (int64_t{high.z} - low.z + 1);
+    if (cellCount > static_cast<int64_t>(entryCount_) + 16) return false;
     // The box's corners lie farther than the owner's test reaches: a unit filed beyond its own
     // widened reach on the ground plane is one the test rejects (its distance in space is no
-    // shorter), so it is left out here without reading its object's place.
-    for (int z = box.min.z; z <= box.max.z; ++z) {
-        for (int x = box.min.x; x <= box.max.x; ++x) {
-            const std::vector<uint32_t>* items = cells_.ItemsAt(glm::ivec3(x, 0, z));
+    // shorter), so it is left out here without reading its object's place. Its reach is read
+    // from the unit itself, which may have grown since it was filed.
+    for (int z = low.z; z <= high.z; ++z) {
+        for (int x = low.x; x <= high.x; ++x) {
+            const std::vector<uint32_t>* items = cells_.ItemsAt(glm::ivec3(x, ground, z));
             if (items == nullptr) continue;
             for (uint32_t id : *items) {
                 const Entry& entry = entries_[id];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "engine/core/object.h"
 
@@ -50,8 +51,15 @@ class Ref final : public RefBase {
         Set(other.Get());
     }
     Ref(const Ref& other) : RefBase() { token_ = other.token_; }
+    // Moving hands the token over without touching its count: lists of handles that grow or
+    // close up move their entries. The moved-from handle reads empty.
+    Ref(Ref&& other) noexcept : RefBase() { token_ = std::move(other.token_); }
     Ref& operator=(const Ref& other) {
         token_ = other.token_;
+        return *this;
+    }
+    Ref& operator=(Ref&& other) noexcept {
+        if (this != &other) token_ = std::move(other.token_);
         return *this;
     }
     Ref& operator=(T* target) {

@@ -7,24 +7,6 @@
 
 namespace engine {
 
-namespace {
-
-// Cell coordinates are packed into 21 bits each; the grid spans about a million cells per axis
-// either side of the origin, and anything beyond is folded onto the edge cells.
-constexpr int kCoordinateBias = 1 << 20;
-constexpr int kCoordinateLimit = kCoordinateBias - 1;
-
-int CellCoordinate(float position, float inverseCellSize) {
-    float cell = std::clamp(position * inverseCellSize, static_cast<float>(-kCoordinateLimit),
-                            static_cast<float>(kCoordinateLimit));
-    // Floor by truncation without a branch: this runs six times for every moved collider, and
-    // the sign of a coordinate is as unpredictable as the collider's place.
-    int truncated = static_cast<int>(cell);
-    return truncated - static_cast<int>(cell < static_cast<float>(truncated));
-}
-
-}  // namespace
-
 int64_t CellRange::CellCount() const {
     if (IsEmpty()) return 0;
     glm::i64vec3 extent = glm::i64vec3(max - min) + int64_t{1};
@@ -32,15 +14,6 @@ int64_t CellRange::CellCount() const {
 }
 
 UniformGrid::UniformGrid(float cellSize) : cellSize_(cellSize), inverseCellSize_(1.0f / cellSize) {}
-
-CellRange UniformGrid::RangeOf(const Aabb& bounds) const {
-    CellRange range;
-    for (int axis = 0; axis < 3; ++axis) {
-        range.min[axis] = CellCoordinate(bounds.min[axis], inverseCellSize_);
-        range.max[axis] = CellCoordinate(bounds.max[axis], inverseCellSize_);
-    }
-    return range;
-}
 
 uint64_t UniformGrid::KeyOf(const glm::ivec3& cell) {
     auto part = [](int coordinate) { return static_cast<uint64_t>(coordinate + kCoordinateBias); };
@@ -193,8 +166,8 @@ GridRayWalk::GridRayWalk(const UniformGrid& grid, const Ray& ray, float maxDista
     glm::vec3 start = ray.GetPoint(enter);
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     for (int axis = 0; axis < 3; ++axis) {
-        cell_[axis] = std::clamp(CellCoordinate(start[axis], 1.0f / size), bounds_.min[axis],
-                                 bounds_.max[axis]);
+        cell_[axis] =
+            std::clamp(grid.CellCoordinate(start[axis]), bounds_.min[axis], bounds_.max[axis]);
         float direction = ray.direction[axis];
         if (direction > 0.0f) {
             step_[axis] = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,24 @@ class UniformGrid {
 
     float CellSize() const { return cellSize_; }
     // The cells that a box of finite bounds reaches into.
-    CellRange RangeOf(const Aabb& bounds) const;
+    CellRange RangeOf(const Aabb& bounds) const {
+        CellRange range;
+        for (int axis = 0; axis < 3; ++axis) {
+            range.min[axis] = CellCoordinate(bounds.min[axis]);
+            range.max[axis] = CellCoordinate(bounds.max[axis]);
+        }
+        return range;
+    }
+    // The cell coordinate of a finite position along one axis: what RangeOf gives each bound.
+    int CellCoordinate(float position) const {
+        const float cell =
+            std::clamp(position * inverseCellSize_, static_cast<float>(-kCoordinateLimit),
+                       static_cast<float>(kCoordinateLimit));
+        // Floor by truncation without a branch: this runs six times for every moved collider,
+        // and the sign of a coordinate is as unpredictable as the collider's place.
+        const int truncated = static_cast<int>(cell);
+        return truncated - static_cast<int>(cell < static_cast<float>(truncated));
+    }
     // The cells that ever held an item since the last Clear; nothing lies outside them.
     CellRange OccupiedRange() const { return occupied_; }
 
@@ -40,6 +58,11 @@ class UniformGrid {
     const std::vector<uint32_t>* ItemsAt(const glm::ivec3& cell) const;
 
   private:
+    // Cell coordinates are packed into 21 bits each; the grid spans about a million cells per
+    // axis either side of the origin, and anything beyond is folded onto the edge cells.
+    static constexpr int kCoordinateBias = 1 << 20;
+    static constexpr int kCoordinateLimit = kCoordinateBias - 1;
+
     // Open addressing with linear probing: a cell lookup is a multiply and a short scan of a
     // flat array, which matters because a ray walk looks up every cell it crosses.
     struct Bucket {
