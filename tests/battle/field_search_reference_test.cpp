@@ -183,6 +183,15 @@ class SearchReferenceTest : public FieldTest {
                                    << " smoothing " << smooth << " on " << count << " nodes";
         }
     }
+    // Two raised strips across a platform of fine cells (0.02) about to be made at `origin`:
+    // estimates jump by thousands of cells from one row to the next.
+    void TallStrips(int columns, int rows, const glm::vec3& origin) {
+        for (int strip = 0; strip < 2; ++strip) {
+            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
+            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
+                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
+        }
+    }
 };
 
 TEST_F(SearchReferenceTest, RandomGridsFindTheSameRoutes) {
@@ -230,11 +239,7 @@ TEST_F(SearchReferenceTest, TallStepsOnFineCellsFindTheSameRoutes) {
         const int columns = 6 + Pick(12);
         const int rows = 6 + Pick(12);
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
-        for (int strip = 0; strip < 2; ++strip) {
-            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
-            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
-                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
-        }
+        TallStrips(columns, rows, origin);
         BuildPlatform* platform = Platform(columns, rows, origin, 0.0f, 0.02f);
         CompareSearches(*platform, 24);
         if (HasFatalFailure()) return;
@@ -254,11 +259,7 @@ TEST_F(SearchReferenceTest, SearchesExpandTheNodesThePlainSearchCloses) {
         const int columns = 6 + Pick(12);
         const int rows = 6 + Pick(12);
         const glm::vec3 origin(static_cast<float>(round) * 200.0f, 0.0f, 0.0f);
-        for (int strip = 0; strip < 2; ++strip) {
-            const float row = static_cast<float>(Pick(rows)) - (rows - 1) * 0.5f;
-            Box(Vornex::GetLayerPlatformHeightOffset(), origin + glm::vec3(0.0f, 0.0f, row * 0.02f),
-                glm::vec3(static_cast<float>(columns) * 0.02f, 200.0f + 150.0f * strip, 0.018f));
-        }
+        TallStrips(columns, rows, origin);
         // One cell in ten under an obstacle of the cells' own size.
         for (int i = 0; i < columns * rows / 10; ++i) {
             const glm::vec3 cell(static_cast<float>(Pick(columns)) - (columns - 1) * 0.5f, 10.0f,

@@ -504,6 +504,122 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     return true;
 }
 
+// What a search keeps of the open set and the slot queue while it runs: local copies of the
+// arrays and counters, so that nothing needs reloading after the stores into the cells. The wall
+// cell stands for "none" at the ends of the bucket lists, so that linking and unlinking write
+// where they must without asking whether a neighbour exists.
+struct SearchGrid::OpenBuckets {
+    SearchGrid& grid;
+    Cell* const cell;
+    const int32_t wall;
+    float scale;
+    int32_t* heads;  // indexed by bucket
+    uint64_t* bits;  // indexed by (bucket - base) / 64
+    int64_t base;
+    int64_t high;
+    int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
+    int64_t touchedHigh = -kNoBucket;
+    size_t openCount = 0;
+    uint32_t* const freed;
+    size_t freedHead = 0;
+    size_t freedTail = 0;
+    uint32_t used = 0;
+
+    explicit OpenBuckets(SearchGrid& g)
+        : grid(g), cell(g.cells_.data()), wall(g.Wall()), freed(g.freedSlots_.data()) {
+        TakeBuckets();
+    }
+    void TakeBuckets() {
+        scale = grid.bucketScale_;
+        heads = grid.openHeads_.data() - grid.bucketBase_;
+        bits = grid.openBits_.data();
+        base = grid.bucketBase_;
+        high = grid.bucketBase_ + static_cast<int64_t>(grid.openHeads_.size());
+    }
+    // The buckets in use, for the next search to clear, and the expanded nodes handed back.
+    bool Done(size_t expandedCount, bool found) {
+        grid.expandedCount_ = expandedCount;
+        grid.touchedLow_ = lowest;
+        grid.touchedHigh_ = touchedHigh;
+        return found;
+    }
+
+    // Slots are handed out fresh until freed ones are waiting, oldest freed first.
+    __attribute__((always_inline)) uint32_t TakeSlot() {
+        return freedHead < freedTail ? freed[freedHead++] : used++;
+    }
+    __attribute__((always_inline)) void FreeSlot(uint32_t slot) { freed[freedTail++] = slot; }
+
+    __attribute__((always_inline)) int64_t BucketOf(float f) const {
+        const float scaled = f * scale;
+        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+    }
+    // Puts node `n`, of cell `s` and score `f`, at the head of its bucket's list.
+    __attribute__((always_inline)) void Link(int n, Cell& s, float f) {
+        int64_t bucket = BucketOf(f);
+        if (bucket < base || bucket >= high) [[unlikely]] {
+            // No bucket below the lowest holds a node: the lowest bounds the buckets in use.
+            grid.touchedLow_ = lowest;
+            grid.touchedHigh_ = touchedHigh;
+            grid.lowestBucket_ = lowest;
+            grid.GrowBuckets(bucket, f);
+            TakeBuckets();
+            bucket = BucketOf(f);
+            touchedHigh = grid.touchedHigh_;
+            lowest = grid.lowestBucket_;
+        }
+        touchedHigh = std::max(touchedHigh, bucket);
+        lowest = std::min(lowest, bucket);
+        const int64_t at = bucket - base;
+        uint64_t& bitWord = bits[at >> 6];
+        const uint64_t bit = uint64_t{1} << (at & 63);
+        // The head is read whether or not it means anything, so that the choice needs no jump.
+        const int32_t stored = heads[bucket];
+        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
+        bitWord |= bit;
+        s.next = head;
+        heads[bucket] = n;
+        ++openCount;
+    }
+    // Takes node `n` out of its bucket's list, `before` being the link that names it.
+    __attribute__((always_inline)) void UnlinkAfter(int32_t* before, int64_t bucket, int n) {
+        *before = cell[n].next;
+        const int64_t at = bucket - base;
+        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
+        bits[at >> 6] &= ~(emptied << (at & 63));
+        --openCount;
+    }
+    // An open node scored better is found from its bucket's head: buckets hold a node or two.
+    __attribute__((always_inline)) void Unlink(int n, float f) {
+        const int64_t bucket = BucketOf(f);
+        int32_t* before = &heads[bucket];
+        while (*before != n) before = &cell[*before].next;
+        UnlinkAfter(before, bucket, n);
+    }
+    // Takes out and returns the best open node, `lower(a, b)` telling whether node a goes
+    // before node b; there must be one. The best lies in the lowest bucket that holds any node.
+    template <typename Lower>
+    __attribute__((always_inline)) int TakeBest(Lower lower) {
+        int64_t at = lowest - base;
+        uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
+        while (pending == 0) {
+            at = (at | 63) + 1;
+            pending = bits[at >> 6];
+        }
+        lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
+        int32_t* pickedLink = &heads[lowest];
+        int picked = *pickedLink;
+        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
+            const int n = *link;
+            const bool better = lower(n, picked);
+            pickedLink = better ? link : pickedLink;
+            picked = better ? n : picked;
+        }
+        UnlinkAfter(pickedLink, lowest, picked);
+        return picked;
+    }
+};
+
 // One search, with the corner rule only where grids have corner neighbours to cut, and a single
 // comparison per step where scores are sound. Written as one loop over local copies of the arrays
 // and counters, so that nothing needs reloading after the stores into the cells.
@@ -537,79 +653,9 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
     const uint16_t* const straightMask = edgeStraightOn_.data();
     const float* const distance = DistancesTo(end);
     const glm::vec3* const wideDirection = wideDirection_.empty() ? nullptr : wideDirection_.data();
-    uint32_t* const freed = freedSlots_.data();
-    size_t freedHead = 0;
-    size_t freedTail = 0;
-    uint32_t used = 0;
-    float scale = bucketScale_;
-    int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
-    uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
-    int64_t base = bucketBase_;
-    int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
-    int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
-    int64_t touchedHigh = -kNoBucket;
-    size_t openCount = 0;
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
-
-    auto bucketOf = [&scale](float f) -> int64_t {
-        const float scaled = f * scale;
-        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
-    };
-    // The wall cell stands for "none" at the ends of the lists, so that linking and unlinking
-    // write where they must without asking whether a neighbour exists.
-    const int32_t wall = Wall();
-    auto link = [&](int n, Cell& s) __attribute__((always_inline)) {
-        int64_t bucket = bucketOf(s.f);
-        if (bucket < base || bucket >= high) [[unlikely]] {
-            // No bucket below the lowest holds a node: the lowest bounds the buckets in use.
-            touchedLow_ = lowest;
-            touchedHigh_ = touchedHigh;
-            lowestBucket_ = lowest;
-            GrowBuckets(bucket, s.f);
-            scale = bucketScale_;
-            bucket = bucketOf(s.f);
-            touchedHigh = touchedHigh_;
-            lowest = lowestBucket_;
-            heads = openHeads_.data() - bucketBase_;
-            bits = openBits_.data();
-            base = bucketBase_;
-            high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
-        }
-        touchedHigh = std::max(touchedHigh, bucket);
-        lowest = std::min(lowest, bucket);
-        const int64_t at = bucket - base;
-        uint64_t& bitWord = bits[at >> 6];
-        const uint64_t bit = uint64_t{1} << (at & 63);
-        // The head is read whether or not it means anything, so that the choice needs no jump.
-        const int32_t stored = heads[bucket];
-        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
-        bitWord |= bit;
-        s.next = head;
-        heads[bucket] = n;
-        ++openCount;
-    };
-    // Takes node `n` out of its bucket's list, `before` being the link that names it.
-    auto unlinkAfter = [&](int32_t * before, int64_t bucket, int n) __attribute__((always_inline)) {
-        *before = cell[n].next;
-        const int64_t at = bucket - base;
-        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
-        bits[at >> 6] &= ~(emptied << (at & 63));
-        --openCount;
-    };
-    // An open node scored better is found from its bucket's head: buckets hold a node or two.
-    auto unlink = [&](int n, const Cell& s) __attribute__((always_inline)) {
-        const int64_t bucket = bucketOf(s.f);
-        int32_t* before = &heads[bucket];
-        while (*before != n) before = &cell[*before].next;
-        unlinkAfter(before, bucket, n);
-    };
-    auto done = [&](bool found) {
-        expandedCount_ = expandedCount;
-        touchedLow_ = lowest;
-        touchedHigh_ = touchedHigh;
-        return found;
-    };
+    OpenBuckets open(*this);
 
     const float cornerPenalty = GridSearchSettings::CornerPenalty(gridSize);
     const uint32_t closed = kClose;
@@ -674,28 +720,27 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
             // pattern a branch can learn.
             const float length = kDiagonal ? penalty + cost : cost;
             const float tentative = g + kStepFactor[straight ? 1 : 0] * length;
-            const bool open = (w & kListBits) == kOpen;
+            const bool isOpen = (w & kListBits) == kOpen;
             if constexpr (kSoundScale) {
                 // Scores are finite: closed and blocked nodes never compare above, a node not yet
                 // reached always does.
                 if (!(s.g > tentative)) return;
             } else {
-                if (open && !(s.g > tentative)) return;
+                if (isOpen && !(s.g > tentative)) return;
             }
-            if (open) {
-                unlink(n, s);
+            if (isOpen) {
+                open.Unlink(n, s.f);
             } else {
                 // A node first reached across a blocked corner is not opened from here; what
                 // the step would score it is replaced whenever it is reached again.
                 if (cornerCut) return;
-                s.word =
-                    w | kOpen | (freedHead < freedTail ? freed[freedHead++] : used++) << kSlotShift;
+                s.word = w | kOpen | open.TakeSlot() << kSlotShift;
             }
             reach[n].parentEdge = k;
             s.g = tentative;
             // Opened without a corner penalty, so the estimate is the distance itself.
             s.f = tentative + distance[n];
-            link(n, s);
+            open.Link(n, s, s.f);
         };
         // Grids with a stride have as many steps from every node: the loop is laid out flat.
         if constexpr (kStride > 0) {
@@ -704,31 +749,17 @@ bool SearchGrid::Search(int start, int end, float gridSize) {
         } else {
             for (int32_t k = first; k < last; ++k) step(k);
         }
-        if (openCount == 0) return done(false);
-        // The lowest key lies in the lowest bucket that holds any node.
-        int64_t at = lowest - base;
-        uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
-        while (pending == 0) {
-            at = (at | 63) + 1;
-            pending = bits[at >> 6];
-        }
-        lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
-        int32_t* pickedLink = &heads[lowest];
-        int picked = *pickedLink;
-        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
-            const int n = *link;
+        if (open.openCount == 0) return open.Done(expandedCount, false);
+        const int picked = open.TakeBest([cell](int n, int best) {
             const Cell& a = cell[n];
-            const Cell& b = cell[picked];
+            const Cell& b = cell[best];
             // Slots only tell apart nodes of equal scores, which are few.
-            const bool lower = a.f != b.f   ? a.f < b.f
-                               : a.g != b.g ? a.g < b.g
-                                            : a.word >> kSlotShift < b.word >> kSlotShift;
-            pickedLink = lower ? link : pickedLink;
-            picked = lower ? n : picked;
-        }
-        unlinkAfter(pickedLink, lowest, picked);
-        freed[freedTail++] = cell[picked].word >> kSlotShift;
-        if (picked == end) return done(true);
+            return a.f != b.f   ? a.f < b.f
+                   : a.g != b.g ? a.g < b.g
+                                : a.word >> kSlotShift < b.word >> kSlotShift;
+        });
+        open.FreeSlot(cell[picked].word >> kSlotShift);
+        if (picked == end) return open.Done(expandedCount, true);
         current = picked;
     }
 }
@@ -756,67 +787,9 @@ bool SearchGrid::SearchKinds(int start, int end) {
     Cell* const cell = cells_.data();
     Reach* const reach = reach_.data();
     const StepKind* const kinds = stepKinds_.data();
-    uint32_t* const freed = freedSlots_.data();
-    size_t freedHead = 0;
-    size_t freedTail = 0;
-    uint32_t used = 0;
-    float scale = bucketScale_;
-    int32_t* heads = openHeads_.data() - bucketBase_;  // indexed by bucket
-    uint64_t* bits = openBits_.data();                 // indexed by (bucket - base) / 64
-    int64_t base = bucketBase_;
-    int64_t high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
-    int64_t lowest = kNoBucket;  // no open node lies in a lower bucket
-    int64_t touchedHigh = -kNoBucket;
-    size_t openCount = 0;
     int32_t* const expanded = expanded_.data();
     size_t expandedCount = 0;
-
-    auto bucketOf = [&scale](float f) -> int64_t {
-        const float scaled = f * scale;
-        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
-    };
-    const int32_t wall = Wall();
-    auto link = [&](int n, Cell& s, float f) __attribute__((always_inline)) {
-        int64_t bucket = bucketOf(f);
-        if (bucket < base || bucket >= high) [[unlikely]] {
-            touchedLow_ = lowest;
-            touchedHigh_ = touchedHigh;
-            lowestBucket_ = lowest;
-            GrowBuckets(bucket, f);
-            scale = bucketScale_;
-            bucket = bucketOf(f);
-            touchedHigh = touchedHigh_;
-            lowest = lowestBucket_;
-            heads = openHeads_.data() - bucketBase_;
-            bits = openBits_.data();
-            base = bucketBase_;
-            high = bucketBase_ + static_cast<int64_t>(openHeads_.size());
-        }
-        touchedHigh = std::max(touchedHigh, bucket);
-        lowest = std::min(lowest, bucket);
-        const int64_t at = bucket - base;
-        uint64_t& bitWord = bits[at >> 6];
-        const uint64_t bit = uint64_t{1} << (at & 63);
-        const int32_t stored = heads[bucket];
-        const int32_t head = (bitWord & bit) != 0 ? stored : wall;
-        bitWord |= bit;
-        s.next = head;
-        heads[bucket] = n;
-        ++openCount;
-    };
-    auto unlinkAfter = [&](int32_t * before, int64_t bucket, int n) __attribute__((always_inline)) {
-        *before = cell[n].next;
-        const int64_t at = bucket - base;
-        const uint64_t emptied = heads[bucket] == wall ? 1u : 0u;
-        bits[at >> 6] &= ~(emptied << (at & 63));
-        --openCount;
-    };
-    auto unlink = [&](int n, float f) __attribute__((always_inline)) {
-        const int64_t bucket = bucketOf(f);
-        int32_t* before = &heads[bucket];
-        while (*before != n) before = &cell[*before].next;
-        unlinkAfter(before, bucket, n);
-    };
+    OpenBuckets open(*this);
 
     // A node's word holds its kind in bits 4 to 11, set afresh with the cell, and once it is
     // reached its slot above them and the straight-on mask of the step that reached it below
@@ -845,52 +818,29 @@ bool SearchGrid::SearchKinds(int start, int end) {
             // Scores are finite: a node of G plus infinity was never reached, any other one
             // scored above is open.
             if (s.g != kUnreached) {
-                unlink(n, s.g + s.f);
+                open.Unlink(n, s.g + s.f);
                 s.word = (s.word & ~15u) | mask;
             } else {
-                s.word = (freedHead < freedTail ? freed[freedHead++] : used++) << 12 |
-                         (s.word & 0xFF0u) | mask;
+                s.word = open.TakeSlot() << 12 | (s.word & 0xFF0u) | mask;
             }
             reach[n].parentEdge = current * 4 + k;
             s.g = t;
-            link(n, s, t + s.f);
+            open.Link(n, s, t + s.f);
         }
-        if (openCount == 0) break;
-        int64_t at = lowest - base;
-        uint64_t pending = bits[at >> 6] & (~uint64_t{0} << (at & 63));
-        while (pending == 0) {
-            at = (at | 63) + 1;
-            pending = bits[at >> 6];
-        }
-        lowest = base + (at & ~int64_t{63}) + __builtin_ctzll(pending);
-        int32_t* pickedLink = &heads[lowest];
-        int picked = *pickedLink;
-        for (int32_t* link = &cell[picked].next; *link != wall; link = &cell[*link].next) {
-            const int n = *link;
+        if (open.openCount == 0) return open.Done(expandedCount, false);
+        const int picked = open.TakeBest([cell](int n, int best) {
             const Cell& a = cell[n];
-            const Cell& b = cell[picked];
+            const Cell& b = cell[best];
             // The slot, in the word here, only tells apart nodes of equal scores, which are few.
             const float fa = a.g + a.f;
             const float fb = b.g + b.f;
-            const bool lower = fa != fb ? fa < fb : a.g != b.g ? a.g < b.g : a.word < b.word;
-            pickedLink = lower ? link : pickedLink;
-            picked = lower ? n : picked;
-        }
-        unlinkAfter(pickedLink, lowest, picked);
-        freed[freedTail++] = cell[picked].word >> 12;
+            return fa != fb ? fa < fb : a.g != b.g ? a.g < b.g : a.word < b.word;
+        });
+        open.FreeSlot(cell[picked].word >> 12);
         g = cell[picked].g;
-        if (picked == end) {
-            expandedCount_ = expandedCount;
-            touchedLow_ = lowest;
-            touchedHigh_ = touchedHigh;
-            return true;
-        }
+        if (picked == end) return open.Done(expandedCount, true);
         current = picked;
     }
-    expandedCount_ = expandedCount;
-    touchedLow_ = lowest;
-    touchedHigh_ = touchedHigh;
-    return false;
 }
 
 // ---- nearest node --------------------------------------------------------------------------

@@ -122,6 +122,7 @@ class SearchGrid {
     };
     static_assert(sizeof(StepKind) == 32);
 
+    struct OpenBuckets;  // a search's working view of the open set and the slot queue
     template <bool kDiagonal>
     bool SearchWith(int start, int end, float gridSize);
     // The search of grids with step kinds, without the corner rule: a node's slot and the
