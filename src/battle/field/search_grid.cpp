@@ -293,6 +293,13 @@ constexpr float kStepFactor[2] = {1.0f, 0.95f};
 // The G of a node no step reaches yet; minus it for one no step may enter.
 constexpr float kUnreached = std::numeric_limits<float>::infinity();
 
+// The bucket of score `f` at `scale` buckets a unit of F. Cutting toward zero orders like F
+// itself, which is all the buckets need; scores beyond any battlefield share bucket 0.
+inline int64_t ScaledBucket(float f, float scale) {
+    const float scaled = f * scale;
+    return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+}
+
 int64_t WordBase(int64_t bucket) {
     // Rounded down to a multiple of 64, negative buckets included.
     return bucket - (((bucket % 64) + 64) % 64);
@@ -319,9 +326,7 @@ void SearchGrid::ResetOpenSet(int64_t firstBucket) {
 }
 
 int64_t SearchGrid::BucketOf(float f) const {
-    // Cutting toward zero orders like F itself, which is all the buckets need.
-    const float scaled = f * bucketScale_;
-    return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+    return ScaledBucket(f, bucketScale_);
 }
 
 void SearchGrid::GrowBuckets(int64_t bucket, float f) {
@@ -486,12 +491,8 @@ bool SearchGrid::FindRoute(std::vector<NodeTD>& graph, int start, int end,
     bucketScale_ = ordinaryScale_ && settings.gridSize > 0.0f
                        ? kBucketsPerCell * std::max(1.0f, side / kBucketSide) / settings.gridSize
                        : 0.0f;
-    const float firstScaled =
-        glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)]) *
-        bucketScale_;
-    ResetOpenSet(firstScaled > -kBucketRange && firstScaled < kBucketRange
-                     ? static_cast<int64_t>(firstScaled)
-                     : 0);
+    ResetOpenSet(
+        BucketOf(glm::distance(pos_[static_cast<size_t>(start)], pos_[static_cast<size_t>(end)])));
 
     const bool found = settings.diagonal ? SearchWith<true>(start, end, settings.gridSize)
                                          : SearchWith<false>(start, end, settings.gridSize);
@@ -551,8 +552,7 @@ struct SearchGrid::OpenBuckets {
     __attribute__((always_inline)) void FreeSlot(uint32_t slot) { freed[freedTail++] = slot; }
 
     __attribute__((always_inline)) int64_t BucketOf(float f) const {
-        const float scaled = f * scale;
-        return scaled > -kBucketRange && scaled < kBucketRange ? static_cast<int64_t>(scaled) : 0;
+        return ScaledBucket(f, scale);
     }
     // Puts node `n`, of cell `s` and score `f`, at the head of its bucket's list.
     __attribute__((always_inline)) void Link(int n, Cell& s, float f) {
